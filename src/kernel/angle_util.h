@@ -1,0 +1,30 @@
+#pragma once
+#include <cmath>
+
+namespace qel {
+namespace detail {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+// Relative slack when deciding that an angular span is a full turn: absorbs
+// the rounding of spans given in degrees.
+constexpr double kFullTurnSlack = 1e-12;
+
+/// a reduced into [0, 2 pi).
+inline double NormalizeAngle(double a) {
+  double r = std::fmod(a, kTwoPi);
+  if (r < 0.0) r += kTwoPi;
+  if (r >= kTwoPi) r = 0.0;
+  return r;
+}
+
+/// Angular span swept from a0 to a1 in the given sense, in (0, 2 pi];
+/// 0 for equal angles, 2 pi for a full turn or more.
+inline double SweptSpan(double a0, double a1, int sense) {
+  const double raw = sense > 0 ? a1 - a0 : a0 - a1;
+  if (raw >= kTwoPi * (1.0 - kFullTurnSlack)) return kTwoPi;
+  return NormalizeAngle(raw);
+}
+
+}  // namespace detail
+}  // namespace qel

@@ -1,0 +1,7 @@
+#include "referenced.h"
+
+namespace qel {
+
+CReferenced::~CReferenced() = default;
+
+}  // namespace qel

@@ -1,0 +1,103 @@
+// Choice of the piece that follows the one just walked.
+#include <cmath>
+#include <vector>
+
+#include "kernel/coedge_list.h"
+#include "qel/equal_within.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+
+namespace qel {
+namespace {
+
+// True when `cand` would close, together with `cur`, a two-piece loop of
+// negligible area or negligible mean width (a lens thinner than the
+// tolerance).  Only a candidate whose far end meets cur's start gets the
+// kernel loop built.
+bool IsThinLoop(const CGraphCurveParam& cur, const CGraphCurveParam& cand, double tol) {
+  if (!cur.startPlace || !cand.endPlace) return false;
+  const CVec2<double> d = cand.endPlace->point - cur.startPlace->point;
+  if (d.x * d.x + d.y * d.y > tol * tol) return false;
+  CLoop* loop = new CLoop();
+  CCurve2d* a = cur.GetPieceCurve();
+  CCurve2d* b = cand.GetPieceCurve();
+  if (a) loop->AddCurve(a, false);
+  if (b) loop->AddCurve(b, false);
+  const double area = loop->Area();
+  const double perimeter = loop->Perimeter();
+  loop->Free();
+  if (tol * tol > std::fabs(area)) return true;
+  return tol > std::fabs(area / perimeter);
+}
+
+}  // namespace
+
+bool CSearchGraph::GetNextCurve(CGraphCurveParam& cur, CGraphCurveParam& next, bool order) {
+  if (!cur.curve || !cur.endPlace) return false;
+  const double tol = GetDistEpsilon();
+  CGraphVectorParam candRec;
+  CGraphVectorParam bestRec;
+  bool found = false;
+  CGraphPlace* bestPlace = nullptr;
+
+  // Going on along the same curve is taken without comparison: every
+  // crossing candidate below must beat it.
+  if (cur.startPlace) {
+    const int dir = cur.GetDirection();
+    CGraphPlace* neighbour = nullptr;
+    if (dir == kPieceForward) {
+      neighbour = GetForwardsPlace(cur.curve, cur.endPlace);
+    } else if (dir == kPieceReversed) {
+      neighbour = GetBackwardsPlace(cur.curve, cur.endPlace);
+    }
+    if (neighbour) {
+      const CGraphCurveParam cand(cur.curve, cur.endPlace, neighbour);
+      if (VectorsMult(cur.GetEndCurvature(), cur.GetEndVector(), cand.GetStartCurvature(), cand.GetStartVector(),
+                      candRec)) {
+        next = cand;
+        bestRec = candRec;
+        found = true;
+      }
+    }
+  }
+
+  // The crossings at the arrival position: the places of cur's curve that
+  // coincide with its end place.  The scan stops after that run.
+  bool inRun = false;
+  for (CGraphPlace* e : *cur.curve->GetPlaceList()) {
+    if (e->GetIsPlaceDealed()) continue;
+    if (!EqualWithin(cur.endPlace->t, e->t, tol)) {
+      if (inRun) break;
+      continue;
+    }
+    inRun = true;
+    CGraphCurve* other = e->otherCurve;
+    CGraphPlace* twin = e->twin;
+    if (!other || !twin) continue;
+    CGraphPlace* ends[2] = {GetForwardsPlace(other, twin), GetBackwardsPlace(other, twin)};
+    if (!ends[0] && !ends[1]) {
+      // The crossing leads nowhere: close it for the rest of the search.
+      e->SetIsPlaceDealed(true);
+      twin->SetIsPlaceDealed(true);
+      continue;
+    }
+    for (CGraphPlace* end : ends) {
+      if (!end) continue;
+      CGraphCurveParam cand(other, twin, end);
+      if (!VectorsMult(cur, cand, candRec)) continue;
+      if (found && !CompareItem(cur, next, bestRec, cand, candRec, order)) continue;
+      if (IsThinLoop(cur, cand, tol)) continue;
+      next = cand;
+      bestRec = candRec;
+      bestPlace = e;
+      found = true;
+    }
+  }
+
+  // cur then ends exactly at the place whose twin starts next.
+  if (bestPlace) cur.endPlace = bestPlace;
+  return found;
+}
+
+}  // namespace qel

@@ -1,0 +1,121 @@
+// Neighbouring places along a curve.  Places of one curve whose parameters
+// are chained within the graph's tolerance are one position (one junction);
+// places a search has dealt with are passed over.
+#include <cstddef>
+#include <vector>
+
+#include "qel/equal_within.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+
+namespace qel {
+namespace {
+
+// Index of `place` in `places` by identity, or -1.
+std::ptrdiff_t IndexOf(const std::vector<CGraphPlace*>& places, const CGraphPlace* place) {
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (places[i] == place) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+// The walk of GetForwardsPlace / GetBackwardsPlace over the entries from
+// `from` in steps of `step`: skip the rest of the current position, then
+// return the first free place of the next one.  A next position whose places
+// are all dealt yields nothing, even if a later position has free places.
+CGraphPlace* NextPosition(const std::vector<CGraphPlace*>& places, std::ptrdiff_t from, std::ptrdiff_t step,
+                          double prevT, double tol) {
+  const CGraphPlace* firstDealt = nullptr;
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
+  for (std::ptrdiff_t j = from; j >= 0 && j < n; j += step) {
+    CGraphPlace* q = places[j];
+    if (EqualWithin(q->t, prevT, tol)) {
+      prevT = q->t;
+      continue;
+    }
+    if (firstDealt && !EqualWithin(q->t, firstDealt->t, tol)) return nullptr;
+    if (!q->GetIsPlaceDealed()) return q;
+    if (!firstDealt) firstDealt = q;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CGraphPlace* CSearchGraph::GetForwardsPlace(CGraphCurve* curve, CGraphPlace* place) {
+  if (!curve || !place) return nullptr;
+  const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
+  const std::ptrdiff_t i = IndexOf(places, place);
+  if (i < 0) return nullptr;
+  return NextPosition(places, i + 1, 1, place->t, GetDistEpsilon());
+}
+
+CGraphPlace* CSearchGraph::GetBackwardsPlace(CGraphCurve* curve, CGraphPlace* place) {
+  if (!curve || !place) return nullptr;
+  const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
+  const std::ptrdiff_t i = IndexOf(places, place);
+  if (i < 0) return nullptr;
+  return NextPosition(places, i - 1, -1, place->t, GetDistEpsilon());
+}
+
+void CSearchGraph::GetSamePlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& out) {
+  if (!curve || !place) return;
+  const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
+  const std::ptrdiff_t i = IndexOf(places, place);
+  if (i < 0) return;
+  const double tol = GetDistEpsilon();
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
+  out.push_back(place);
+  const CGraphPlace* last = place;
+  for (std::ptrdiff_t j = i + 1; j < n && EqualWithin(places[j]->t, last->t, tol); ++j) {
+    out.push_back(places[j]);
+    last = places[j];
+  }
+  last = place;
+  for (std::ptrdiff_t j = i - 1; j >= 0 && EqualWithin(places[j]->t, last->t, tol); --j) {
+    out.push_back(places[j]);
+    last = places[j];
+  }
+}
+
+CGraphPlace* CSearchGraph::GetCrsPlace(CGraphCurve* curve, CGraphPlace* place, CGraphCurve* other) {
+  if (!curve || !place) return nullptr;
+  const double tol = GetDistEpsilon();
+  bool runBegun = false;
+  // Compared with the parameter of `place` itself, not chained.
+  for (CGraphPlace* q : *curve->GetPlaceList()) {
+    if (EqualWithin(q->t, place->t, tol)) {
+      if (q->otherCurve == other) return q;
+      runBegun = true;
+    } else if (runBegun) {
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void CSearchGraph::GetOtherPlace(CGraphCurve*, CGraphPlace* place, CGraphCurve** otherCurve,
+                                 CGraphPlace** otherPlace) {
+  if (!place) return;
+  if (otherCurve) *otherCurve = place->otherCurve;
+  if (otherPlace) *otherPlace = place->twin;
+}
+
+std::vector<CGraphCurveParam>::iterator CSearchGraph::FindSamePoint(CGraphCurve* curve, CGraphPlace* place,
+                                                                    std::vector<CGraphCurveParam>& pieces) {
+  if (pieces.empty() || !curve || !place) return pieces.end();
+  if (IndexOf(*curve->GetPlaceList(), place) < 0) return pieces.end();
+  const double tol = GetDistEpsilon();
+  const CVec2<double> x = place->point;
+  for (auto it = pieces.begin(); it != pieces.end(); ++it) {
+    if (!it->startPlace) continue;
+    const CVec2<double> s = it->startPlace->point;
+    const double dx = x.x - s.x;
+    const double dy = x.y - s.y;
+    if (dx * dx + dy * dy <= tol * tol) return it;
+  }
+  return pieces.end();
+}
+
+}  // namespace qel

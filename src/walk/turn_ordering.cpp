@@ -1,0 +1,116 @@
+// Ranking of candidate pieces at a place, as seen from an arriving piece:
+// from the sharpest right turn through straight on to the sharpest left.
+#include "kernel/constants.h"
+#include "qel/equal_within.h"
+#include "qel/graph_curve_param.h"
+#include "qel/search_graph.h"
+
+namespace qel {
+namespace {
+
+// Results of CompareVecAngle with the order flag true.
+constexpr int kNoRank = 0;
+constexpr int kSecondFirst = 1;
+constexpr int kFirstFirst = 2;
+
+int RankBySeparation(const CGraphCurveParam& a, CGraphCurveParam& b, double tol) {
+  bool onRight = false;
+  const double s = a.CalcSeparation(b, onRight, tol);
+  if (s >= -tol && s <= tol) return kNoRank;
+  // B on the clockwise side of A has the smaller angle.
+  return onRight ? kSecondFirst : kFirstFirst;
+}
+
+}  // namespace
+
+int CSearchGraph::CompareVecAngle(CGraphCurveParam& a, CGraphCurveParam& b, CGraphVectorParam& vpA,
+                                  CGraphVectorParam& vpB, bool order) {
+  const double tol = GetDistEpsilon();
+  const int sa = vpA.side;
+  const int sb = vpB.side;
+  int result = kNoRank;
+  if (sa != sb) {
+    result = sa < sb ? kFirstFirst : kSecondFirst;
+  } else if (sa == kSideStraight) {
+    bool onRight = false;
+    const double s = a.CalcSeparation(b, onRight, tol);
+    if (s >= -tol && s <= tol) {
+      result = kNoRank;
+    } else if (EqualWithin(vpA.dot, vpB.dot, g_DistEpsilon)) {
+      result = onRight ? kSecondFirst : kFirstFirst;
+    } else {
+      result = vpA.dot > vpB.dot ? kSecondFirst : kFirstFirst;
+    }
+  } else if (sa == kSideRight) {
+    // Inside the right turns a larger cosine is a smaller angle.
+    if (EqualWithin(vpA.dot, vpB.dot, g_DistEpsilon)) {
+      result = RankBySeparation(a, b, tol);
+    } else {
+      result = vpB.dot > vpA.dot ? kSecondFirst : kFirstFirst;
+    }
+  } else if (sa == kSideLeft) {
+    // Inside the left turns a larger cosine is a larger angle.
+    if (EqualWithin(vpA.dot, vpB.dot, g_DistEpsilon)) {
+      result = RankBySeparation(a, b, tol);
+    } else {
+      result = vpA.dot > vpB.dot ? kSecondFirst : kFirstFirst;
+    }
+  }
+  if (!order && result != kNoRank) result = result == kFirstFirst ? kSecondFirst : kFirstFirst;
+  return result;
+}
+
+bool CSearchGraph::CompareItem(CGraphCurveParam& p, CGraphCurveParam& c1, CGraphVectorParam& vp1,
+                               CGraphCurveParam& c2, CGraphVectorParam& vp2, bool order) {
+  // Whether C1 ranks before C2; candidates of class 0 leave back along P and
+  // rank by how their curvature parts them from P's.
+  const double kP = p.GetEndCurvature();
+  const double k1 = c1.GetStartCurvature();
+  const double k2 = c2.GetStartCurvature();
+  const bool back1 = vp1.side == kSideBack;
+  const bool back2 = vp2.side == kSideBack;
+  bool first;
+  if (back1 && back2) {
+    if (k1 < kP && k2 < kP) {
+      first = k1 < k2;
+    } else if (k1 < kP) {
+      first = false;  // kP <= k2
+    } else if (k2 < kP) {
+      first = true;  // kP <= k1
+    } else {
+      // Both part to the left of P's way back: the one nearer to P (the
+      // smaller curvature) is the sharper right turn, as in the mirrored
+      // case above.
+      first = k1 < k2;
+    }
+  } else if (back1) {
+    first = k1 > kP;
+  } else if (back2) {
+    first = kP > k2;
+  } else {
+    const int r = CompareVecAngle(c1, c2, vp1, vp2, true);
+    if (r == kFirstFirst) {
+      first = true;
+    } else if (r == kSecondFirst) {
+      first = false;
+    } else {
+      first = !EqualWithin(k1, k2, kRelativeTolFloor) && k2 > k1;
+    }
+  }
+  return order ? first : !first;
+}
+
+int CSearchGraph::CompareCurveParam(CGraphCurveParam& p, CGraphCurveParam& c1, CGraphCurveParam& c2, bool) {
+  CGraphVectorParam vp1;
+  CGraphVectorParam vp2;
+  const double kP = p.GetEndCurvature();
+  const CVec2<double> R = p.GetEndVector();
+  const bool ok1 = VectorsMult(kP, R, c1.GetStartCurvature(), c1.GetStartVector(), vp1);
+  const bool ok2 = VectorsMult(kP, R, c2.GetStartCurvature(), c2.GetStartVector(), vp2);
+  if (!ok1 && !ok2) return 0;
+  // A failed record takes part with the side it holds (0, or 2 when the
+  // candidate was indistinguishable from P).
+  return CompareItem(p, c1, vp1, c2, vp2, true) ? 1 : -1;
+}
+
+}  // namespace qel
