@@ -19,10 +19,11 @@ inline double NormalizeAngle(double a) {
 }
 
 /// Angular span swept from a0 to a1 in the given sense, in (0, 2 pi];
-/// 0 for equal angles, 2 pi for a full turn or more.
+/// 0 for equal angles, 2 pi when the angles lie a full turn or more apart,
+/// in either order (0 -> 2 pi clockwise is a full turn too, not nothing).
 inline double SweptSpan(double a0, double a1, int sense) {
   const double raw = sense > 0 ? a1 - a0 : a0 - a1;
-  if (raw >= kTwoPi * (1.0 - kFullTurnSlack)) return kTwoPi;
+  if (std::fabs(raw) >= kTwoPi * (1.0 - kFullTurnSlack)) return kTwoPi;
   return NormalizeAngle(raw);
 }
 

@@ -8,9 +8,9 @@ namespace qel {
 /// sense is +1 for an anticlockwise arc, -1 for a clockwise one.
 class QEL_KERNEL_API CArc2d : public CCurve2d {
  public:
-  /// The arc from startAngle to endAngle (radians) in the given sense.  A
-  /// span of 2 pi or more gives the full, closed circle starting at
-  /// startAngle; equal angles give a degenerate arc.
+  /// The arc from startAngle to endAngle (radians) in the given sense.
+  /// Angles a full turn or more apart (either way) give the full, closed
+  /// circle starting at startAngle; equal angles give a degenerate arc.
   CArc2d(const CVec2<double>& center, double radius, double startAngle, double endAngle, bool ccw = true);
   /// The full anticlockwise circle starting at angle 0.
   CArc2d(const CVec2<double>& center, double radius);
@@ -39,8 +39,9 @@ class QEL_KERNEL_API CArc2d : public CCurve2d {
   bool IsCCW() const { return sense_ > 0; }
   /// +1 anticlockwise, -1 clockwise.
   int Sense() const { return sense_; }
-  /// The (unnormalised) angle at parameter t.
-  double AngleAt(double t) const { return baseAngle_ + sense_ * t / radius_; }
+  /// The (unnormalised) angle at parameter t.  Without a positive radius
+  /// the angle stays at the start, so that such an arc evaluates to its centre.
+  double AngleAt(double t) const { return radius_ > 0.0 ? baseAngle_ + sense_ * t / radius_ : baseAngle_; }
   double StartAngle() const { return AngleAt(t0_); }
   double EndAngle() const { return AngleAt(t1_); }
   /// The parameter in [StartT(), StartT() + 2 pi radius) whose angle equals

@@ -98,10 +98,28 @@ double CCoedgeList::Area() const {
       break;
     }
   }
+  // A gap between the end of one coedge and the start of the next (a joint
+  // within the tolerance) is closed by its chord, as the point position
+  // test closes it; without it the sum would depend on the origin, and
+  // loops that share a joint would not add up.
+  auto chord = [&origin](const CVec2<double>& p, const CVec2<double>& q) {
+    if (!p.IsFinite() || !q.IsFinite()) return 0.0;
+    const CVec2<double> a = p - origin;
+    const CVec2<double> b = q - origin;
+    return 0.5 * (a.x * b.y - a.y * b.x);
+  };
   double area = 0.0;
+  const CCurve2d* first = nullptr;
+  const CCurve2d* prev = nullptr;
   for (const CCoedge* coedge : coedges_) {
-    if (const CCurve2d* curve = CurveOf(coedge)) area += curve->AreaIntegralAbout(origin);
+    const CCurve2d* curve = CurveOf(coedge);
+    if (!curve) continue;
+    area += curve->AreaIntegralAbout(origin);
+    if (prev) area += chord(prev->EndPoint(), curve->StartPoint());
+    if (!first) first = curve;
+    prev = curve;
   }
+  if (prev) area += chord(prev->EndPoint(), first->StartPoint());
   return area;
 }
 

@@ -27,9 +27,11 @@ class QEL_KERNEL_API CCoedgeList : public CReferenced {
  public:
   CCoedgeList();
 
-  /// Appends a coedge on `curve` (see `CCoedge` for `borrow`); returns its index.
+  /// Appends a coedge on `curve` (see `CCoedge` for `borrow`); returns its
+  /// index.  A null curve still gets its coedge, which fails kCheckNoDegenerate.
   int AddCurve(CCurve2d* curve, bool borrow = false);
-  /// Appends `coedge`, taking a reference on it; returns its index.
+  /// Appends `coedge`, taking a reference on it; returns its index, or -1
+  /// (and appends nothing) for a null coedge.
   int AddCoedge(CCoedge* coedge);
   /// Coedge i, or null when i is out of range.
   CCoedge* GetCoedge(int i) const;
@@ -43,7 +45,8 @@ class QEL_KERNEL_API CCoedgeList : public CReferenced {
   /// first), never less than g_DistEpsilon.
   double CalDistEpsilon();
 
-  /// Exact signed area: positive for an anticlockwise loop.
+  /// Exact signed area: positive for an anticlockwise loop.  A gap between
+  /// consecutive coedges (a joint within the tolerance) is closed by its chord.
   double Area() const;
   /// Sum of the coedges' lengths.
   double Perimeter() const;

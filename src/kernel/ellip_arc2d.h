@@ -13,7 +13,7 @@ class QEL_KERNEL_API CEllipArc2d : public CCurve2d {
   /// The arc from eccentric angle startParam to endParam (radians, as a DXF
   /// ELLIPSE gives them) in the given sense.  majorAxis is the vector from
   /// the centre to the end of the major axis, ratio = minor / major in (0, 1].
-  /// A span of 2 pi or more gives the full, closed ellipse.
+  /// Params a full turn or more apart (either way) give the full, closed ellipse.
   CEllipArc2d(const CVec2<double>& center, const CVec2<double>& majorAxis, double ratio, double startParam,
               double endParam, bool ccw = true);
 
@@ -47,8 +47,9 @@ class QEL_KERNEL_API CEllipArc2d : public CCurve2d {
   CVec2<double> MinorDir() const { return u_.Perp(); }
   bool IsCCW() const { return sense_ > 0; }
   int Sense() const { return sense_; }
-  /// Eccentric angle at parameter t.
-  double EccentricAt(double t) const { return baseParam_ + sense_ * t / a_; }
+  /// Eccentric angle at parameter t.  Without a major radius the angle stays
+  /// at the start, so that such an ellipse evaluates to its centre.
+  double EccentricAt(double t) const { return a_ > 0.0 ? baseParam_ + sense_ * t / a_ : baseParam_; }
   double StartParam() const { return EccentricAt(t0_); }
   double EndParam() const { return EccentricAt(t1_); }
   /// Point at eccentric angle phi.

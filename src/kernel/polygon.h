@@ -19,7 +19,7 @@ class QEL_KERNEL_API CPolygon : public CReferenced {
   int AddLoop();
   /// Appends `loop`.  own true hands the loop over (the polygon takes a
   /// reference); own false appends a clone and leaves `loop` to the caller.
-  /// Returns the index.
+  /// Returns the index, or -1 (and appends nothing) for a null loop.
   int AddLoop(CLoop* loop, bool own);
   /// Loop i, or null when i is out of range.
   CLoop* GetLoop(int i) const;

@@ -32,16 +32,36 @@ class QEL_KERNEL_API CPositionJudge {
   double GetDistEpsilon() const { return distEpsilon_; }
 
   /// Position of p relative to the polygon (loop 0 outer, the rest holes):
-  /// on the boundary when within the tolerance of any coedge; inside when
-  /// the winding number of all loops together is not zero.  Outside for a
-  /// null polygon or a non-finite point.
+  /// on the boundary when within the tolerance of any coedge of any loop
+  /// (or of a gap between two coedges); inside when p lies inside loop 0 and
+  /// inside none of the holes, whatever their orientation; outside
+  /// otherwise.  Inside a loop means a non-zero winding number, counted
+  /// without approximation: the crossings of a ray from p with each coedge's
+  /// chord (gaps between coedges closed by chords too), plus one for each
+  /// arc or elliptic arc whose segment between arc and chord holds p.  A
+  /// symbolic lift of p settles every tie, so points level with vertices,
+  /// arc ends or arc extremes, and points on a chord, need no special care.
+  /// Outside for a null or
+  /// empty polygon, a non-finite point, or a loop with a missing,
+  /// degenerate or non-finite coedge (met before p is found on a boundary).
   ValuePosition GetPointPolygonPosition(const CVec2<double>& p, CPolygon* polygon) const;
-  /// Position of p relative to a single loop.
+  /// Position of p relative to a single loop, as above.
   ValuePosition GetPointLoopPosition(const CVec2<double>& p, CCoedgeList* loop) const;
   /// Position of loop a relative to loop b, for loops that do not cross:
-  /// inside, coincident (every coedge of a on b and b's on a), or outside.
+  /// the first sample of a (coedge midpoints, then quarter points) that is
+  /// not on b decides inside or outside.  When every sample of a lies on b,
+  /// the loops coincide if every sample of b lies on a too; otherwise a is
+  /// inside when b's first sample off a lies outside a.  Outside for null
+  /// or empty loops.
   ValuePosition DisjointLoopLoopPosition(CCoedgeList* a, CCoedgeList* b) const;
-  /// Position of c1 relative to c2 (two curves of one type).
+  /// Position of c1 relative to c2, two lines, two arcs or two elliptic
+  /// arcs.  They share a carrier when the ends and the midpoint of each lie
+  /// within the tolerance of the other's line, circle or ellipse; then each
+  /// is measured along the other: coincide (either sense), first within
+  /// second, second within first (every end within the tolerance), overlap
+  /// when they share more than the tolerance of parameter, else disjoint.
+  /// Curves of different kinds, null, degenerate or non-finite curves are
+  /// disjoint.
   EnCurveCurvePosition GetCurveCurvePosition(CCurve2d* c1, CCurve2d* c2) const;
 
  private:

@@ -100,6 +100,7 @@ inline std::vector<CurveCase> AllCurveCases() {
       {"FullCircleCcw", [] { return new CArc2d(V(2, 3), 1.5); },
        [](double s) { return Conic{2, 3, 1.5, 1.5, 0, 0, 1}.At(s); }, kCurveArc, 1.5 * twoPi, true, 4.5},
       ArcCase("FullCircleCw", V(2, 3), 1.5, 1.0, 1.0 - twoPi, false, twoPi, true),
+      ArcCase("FullCircleCwFromZeroToTwoPi", V(0, 1), 2.0, 0.0, twoPi, false, twoPi, true),
       ArcCase("ArcBeyondFullTurnIsCircle", V(-1, 0), 1.0, 0.0, 7.0, true, twoPi, true),
       EllipCase("EllipArcAxisAlignedCcw", V(2, 1), V(4, 0), 0.5, 0.3, 2.0, true, 1.7, false),
       EllipCase("EllipArcRotatedCw", V(-1, 2), V(3 * std::cos(0.6), 3 * std::sin(0.6)), 0.4, 2.0, -1.0, false, 3.0,
@@ -107,9 +108,12 @@ inline std::vector<CurveCase> AllCurveCases() {
       EllipCase("EllipArcThroughZeroCcw", V(0.5, 0.5), V(-1, 2), 0.3, 5.0, 1.0, true, 1.0 - 5.0 + twoPi, false),
       EllipCase("FullEllipseCcw", V(1, 1), V(0, 2), 0.25, 0.0, twoPi, true, twoPi, true),
       EllipCase("FullEllipseCw", V(1, 1), V(2, -2), 0.6, 1.0, 1.0 - twoPi, false, twoPi, true),
+      EllipCase("FullEllipseCwFromZeroToTwoPi", V(-2, 0), V(1, 1), 0.5, 0.0, twoPi, false, twoPi, true),
       EllipCase("EllipseOfRatioOne", V(0, -3), V(2, 0), 1.0, 0.0, twoPi, true, twoPi, true),
   };
 }
+
+inline void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
 
 inline std::string CaseName(const ::testing::TestParamInfo<CurveCase>& info) { return info.param.name; }
 
