@@ -2,4 +2,8 @@
 // The whole library for a caller: kernel value types, curves, topology and
 // geometric services, and the search graph with its result records.
 #include "kernel/kernel.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_place.h"
+#include "qel/input_curve.h"
+#include "qel/search_graph.h"
 #include "version.h"

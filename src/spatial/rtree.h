@@ -305,11 +305,13 @@ class RTree {
     return r;
   }
 
+  // A NaN on either side stays NaN (and so overlaps every query), so that
+  // no entry below can fall outside its parent's box.
   static Rect Combine(const Rect& a, const Rect& b) {
     Rect r;
     for (int i = 0; i < NUMDIMS; ++i) {
-      r.min[i] = a.min[i] < b.min[i] ? a.min[i] : b.min[i];
-      r.max[i] = a.max[i] > b.max[i] ? a.max[i] : b.max[i];
+      r.min[i] = (a.min[i] < b.min[i] || a.min[i] != a.min[i]) ? a.min[i] : b.min[i];
+      r.max[i] = (a.max[i] > b.max[i] || a.max[i] != a.max[i]) ? a.max[i] : b.max[i];
     }
     return r;
   }

@@ -294,14 +294,12 @@ TEST(RTreeTest, MoveTakesTheNodesAndLeavesTheSourceEmpty) {
 TEST(RTreeTest, NonFiniteBoxesNeitherHangNorBreakTheTree) {
   Tree tree;
   const double nan = std::nan("");
-  for (int i = 0; i < 40; ++i) {
-    Box b = i % 3 == 0 ? MakeBox(nan, nan, nan, nan) : MakeBox(i, 0, i + 1, 1);
-    Add(tree, b, i);
-  }
+  auto boxOf = [nan](int i) { return i % 3 == 0 ? MakeBox(nan, nan, nan, nan) : MakeBox(i, 0, i + 1, 1); };
+  for (int i = 0; i < 40; ++i) Add(tree, boxOf(i), i);
   EXPECT_EQ(static_cast<int>(Iterated(tree).size()), 40);
   const Box q = MakeBox(10, 0, 11, 1);
   EXPECT_GE(Found(tree, q).size(), 2u);  // NaN boxes compare as overlapping
-  for (int i = 0; i < 40; ++i) Erase(tree, MakeBox(i, 0, i + 1, 1), i);
+  for (int i = 0; i < 40; ++i) Erase(tree, boxOf(i), i);
   EXPECT_TRUE(tree.Begin().AtEnd());
 }
 

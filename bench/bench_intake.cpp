@@ -1,0 +1,141 @@
+// Intake speed and memory: N random segments, and N segments and arcs mixed,
+// added to a fresh graph.  The drawing grows with N at a constant density
+// (each curve is about 3% of the side of the 10^4-curve drawing and crosses
+// about six others), so that time per curve shows the cost of the index:
+// growth close to N log N, not N^2.
+//
+// Counters: curves/s (items_per_second); time per curve divided by log2 N,
+// which stays flat for N log N growth; heap bytes held by the graph per
+// input curve (mallinfo2, read while the graph is alive); graph curves per
+// input curve (arcs may be cut in two); places per graph curve; and index
+// candidates per graph curve (the boxes overlapping its enlarged box, which
+// is all that intake intersects).  peakRSS_MiB is the process's peak so far.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "kernel/arc2d.h"
+#include "kernel/curve2d.h"
+#include "qel/search_graph.h"
+
+namespace {
+
+using qel::CArc2d;
+using qel::CSearchGraph;
+using qel::CVec2;
+
+struct Shape {
+  bool arc;
+  double x, y;     // start point, or centre of an arc
+  double a;        // direction, or start angle
+  double size;     // length, or radius
+  double span;     // angle span of an arc
+};
+
+constexpr double kBaseSide = 1000.0;   // side of the 10^4-curve drawing
+constexpr double kLength = 30.0;       // 3% of it
+
+std::vector<Shape> RandomDrawing(int n, bool withArcs, unsigned seed) {
+  const double side = kBaseSide * std::sqrt(n / 1e4);
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> pos(0.0, side);
+  std::uniform_real_distribution<double> ang(0.0, 2 * M_PI);
+  std::uniform_real_distribution<double> len(0.5 * kLength, 1.5 * kLength);
+  std::uniform_real_distribution<double> span(0.5, 4.0);
+  std::vector<Shape> out;
+  out.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    const bool arc = withArcs && (i % 2 == 1);
+    out.push_back(Shape{arc, pos(rng), pos(rng), ang(rng), arc ? len(rng) * 0.4 : len(rng), span(rng)});
+  }
+  return out;
+}
+
+void AddShape(CSearchGraph& g, const Shape& s) {
+  if (s.arc) {
+    g.AddCurve(new CArc2d(CVec2<double>(s.x, s.y), s.size, s.a, s.a + s.span), false);
+  } else {
+    g.AddLine(CVec2<double>(s.x, s.y), CVec2<double>(s.x + s.size * std::cos(s.a), s.y + s.size * std::sin(s.a)));
+  }
+}
+
+size_t HeapInUse() {
+  const struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+double PeakRssMiB() {
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss / 1024.0;
+}
+
+// Boxes overlapping each graph curve's enlarged box, the curve itself
+// excluded: the candidates that intake intersects, counted both ways.
+double CandidatesPerCurve(CSearchGraph& g) {
+  qel::CGraphCurveTree tree;
+  for (qel::CGraphCurve* c : *g.GetCurveList()) {
+    const qel::CBox2<double> b = c->GetBox();
+    const double mn[2] = {b.minX, b.minY}, mx[2] = {b.maxX, b.maxY};
+    tree.AddEntry(mn, mx, c);
+  }
+  long hits = 0;
+  for (qel::CGraphCurve* c : *g.GetCurveList()) {
+    const qel::CBox2<double> b = c->GetBox();
+    const double mn[2] = {b.minX, b.minY}, mx[2] = {b.maxX, b.maxY};
+    hits += tree.FindOverlapping(mn, mx, [](qel::CGraphCurve*) { return true; }) - 1;
+  }
+  return g.GetCurveCount() ? static_cast<double>(hits) / g.GetCurveCount() : 0.0;
+}
+
+void RunIntake(benchmark::State& state, bool withArcs) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Shape> drawing = RandomDrawing(n, withArcs, 20240611u + n);
+  double bytesPerCurve = 0, placesPerCurve = 0, candidates = 0, graphCurves = 0, seconds = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    const auto start = std::chrono::steady_clock::now();
+    CSearchGraph* g = new CSearchGraph();
+    for (const Shape& s : drawing) AddShape(*g, s);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    bytesPerCurve = static_cast<double>(HeapInUse() - before) / n;
+    size_t places = 0;
+    for (qel::CGraphCurve* c : *g->GetCurveList()) places += c->GetPlaceList()->size();
+    graphCurves = g->GetCurveCount();
+    placesPerCurve = static_cast<double>(places) / graphCurves;
+    if (candidates == 0) candidates = CandidatesPerCurve(*g);
+    delete g;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetComplexityN(n);
+  state.counters["bytes/curve"] = bytesPerCurve;
+  state.counters["places/gcurve"] = placesPerCurve;
+  state.counters["gcurves/curve"] = graphCurves / n;
+  state.counters["candidates/gcurve"] = candidates;
+  state.counters["peakRSS_MiB"] = PeakRssMiB();
+  // Flat across N when time grows as N log N.
+  state.counters["ns/(curve*lgN)"] = seconds * 1e9 / state.iterations() / n / std::log2(n);
+}
+
+void BM_IntakeSegments(benchmark::State& state) { RunIntake(state, false); }
+void BM_IntakeSegmentsAndArcs(benchmark::State& state) { RunIntake(state, true); }
+
+BENCHMARK(BM_IntakeSegments)
+    ->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_IntakeSegmentsAndArcs)
+    ->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,569 @@
+#pragma once
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kernel/box2.h"
+#include "kernel/export.h"
+#include "kernel/vec2.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_curve_param.h"
+#include "qel/graph_place.h"
+#include "qel/input_curve.h"
+#include "qel/search_polygon.h"
+#include "spatial/rtree.h"
+
+namespace qel {
+
+class CCoedge;
+class CCurve2d;
+class StartPtScan;
+class CLoop;
+class CPolygon;
+enum ValuePosition : int;  // kernel/position_judge.h
+
+/// The spatial index of the graph curves, keyed by their enlarged boxes.
+using CGraphCurveTree = RTree<CGraphCurve*, double, 2, double, 8, 4>;
+
+/// The search graph: the caller's curves cut at every place where they
+/// cross, touch or overlap, ready for the region searches.
+///
+/// Use: create it, optionally set the tolerance and the two options, add
+/// curves (crossings are computed at once, against the curves already
+/// present), run searches, `Clear` and refill at will, destroy it.
+///
+/// Tolerance: `distEpsilon` (default g_DistEpsilon x 1000, i.e. 1e-3
+/// drawing units) is a distance between points (compared squared and
+/// inclusive) and, applied directly, a tolerance on curve parameters.
+/// `SetDistEpsilon` changes only later work: boxes, places and index entries
+/// made earlier keep the tolerance they were made with.
+///
+/// Robustness of intake: a null curve is ignored; a line not longer than
+/// `distEpsilon`, a curve that reports itself degenerate and a curve whose
+/// box is not finite are recorded as input but rejected (null is returned
+/// and nothing enters the graph).
+///
+/// Ownership: the graph owns its graph curves, which own their places and
+/// hold one reference each on their kernel curves.  Curves handed in with
+/// `bClone` false belong to the graph from then on; with `bClone` true the
+/// caller keeps them and must keep them alive while it uses `AsString`.
+///
+/// Copying is not offered (the graph's curves, places, clones and index
+/// nodes would be shared and released twice).  Moving is: the target takes
+/// over everything (after releasing what it held) and the source is left
+/// an empty graph with its tolerance and options.  Graph curves and places
+/// keep their addresses, so pieces and result records stay valid.
+///
+/// Not thread-safe: one thread at a time per graph, searches included.
+class QEL_API CSearchGraph {
+ public:
+  /// Flag bits of the graph.
+  enum : uint8_t {
+    kNeedRebuildBox = 1u << 0,  ///< the bounding box must be recomputed
+    kIsAutoCrsPlace = 1u << 1,  ///< never set: crossings are always computed at intake
+  };
+
+  // ---- Lifecycle ---------------------------------------------------------
+
+  /// An empty graph: tolerance g_DistEpsilon x 1000, both options false.
+  CSearchGraph();
+  CSearchGraph(const CSearchGraph&) = delete;
+  CSearchGraph& operator=(const CSearchGraph&) = delete;
+  /// Takes over `other`'s curves, input records, index and maps; `other` is
+  /// left empty (tolerance and options kept).
+  CSearchGraph(CSearchGraph&& other);
+  /// Clears this graph, then takes over `other` as the move constructor.
+  CSearchGraph& operator=(CSearchGraph&& other);
+  /// Clears the graph and releases everything it holds.
+  ~CSearchGraph();
+
+  /// Destroys every graph curve (with its places and curve reference),
+  /// releases the graph's own clones, empties the index, the curve list,
+  /// the input records and the maps.  Keeps the tolerance and the options.
+  void Clear();
+
+  /// The distance tolerance.
+  double GetDistEpsilon() const;
+  /// Stores `eps` (unchecked) and returns the tolerance it replaces.
+  double SetDistEpsilon(double eps);
+
+  /// The number of graph curves.
+  unsigned int GetCurveCount() const;
+  /// The live list of graph curves, in the order intake made them.
+  std::vector<CGraphCurve*>* GetCurveList();
+  /// The live map from the coedges of result polygons to the graph curves
+  /// they were made from (filled by searches when `fillCoedgeMap` is set).
+  /// Entries naming a deleted graph curve are removed with it.
+  std::map<CCoedge*, CGraphCurve*>* GetResultPolyCoedgeMap();
+  /// The box of all graph curves (each grown by half the tolerance it was
+  /// added with); the empty box for an empty graph.  Recomputed when curves
+  /// were added or deleted since the last call.
+  CBox2<double> GetBoundingBox();
+
+  /// Text of the input curves in call order (rejected ones included), in
+  /// the kernel's coedge-list text form.  The caller releases it with
+  /// delete[].
+  char* AsString();
+  /// Text of the graph curves in curve-list order (cut halves separately),
+  /// as `AsString`.
+  char* AsCurveListString();
+
+  // ---- Curve intake ------------------------------------------------------
+
+  /// `AddCurve(curve, true)`.
+  CGraphCurve* AddCurve(CCurve2d* curve);
+  /// Adds one curve and computes its crossings with the curves present.
+  ///
+  /// bClone true: the caller keeps `curve`; the graph never changes it and
+  /// works on a clone where it must cut it or cannot share it (a curve
+  /// nobody holds a reference on is cloned; one with references is shared,
+  /// the graph adding a reference of its own).  bClone false: `curve`
+  /// belongs to the graph from now on, which may cut it and releases it
+  /// (with `Free`) if it rejects it.
+  ///
+  /// Closed curves, and arcs and elliptic arcs that can be cut at their
+  /// extreme point in +x, are cut in two; the result is then the graph
+  /// curve of the second half.  Null for a null, too short, degenerate or
+  /// non-finite curve; null changes nothing, the others are still recorded
+  /// as input.
+  CGraphCurve* AddCurve(CCurve2d* curve, bool bClone);
+  /// Adds a new kernel line from p1 to p2 (`AddCurve(line, false)`).
+  CGraphCurve* AddLine(const CVec2<double>& p1, const CVec2<double>& p2);
+  /// Removes one graph curve and every place on other curves that names
+  /// it; null and curves not in this graph are ignored.  The input record
+  /// stays until `Clear`; the other half of a cut curve stays in the graph.
+  void DeleteCurve(CGraphCurve* curve);
+
+  // ---- Place merging -----------------------------------------------------
+
+  /// A tolerance that covers the spread of the crossings: the largest
+  /// distance between the points of the two places of one crossing, and at
+  /// least `distEpsilon`.  Changes nothing (the dealt marks it uses are all
+  /// clear again afterwards).
+  double GetPlaceEpsilon();
+
+  // ---- Searches ----------------------------------------------------------
+
+  // Region around a pick point.
+  /// Finds the smallest closed region around `pt`, with the free-standing
+  /// groups of curves inside it as holes, and returns whether one was found.
+  /// On true `rec.polygon` is a new kernel polygon: loop 0 the outline,
+  /// anticlockwise, then the loops the walk cut off where the outline
+  /// touches itself, then the holes (running clockwise).  When `pt` lies in
+  /// one of the holes the region is returned without holes.  The caller
+  /// owns the polygon and releases it with `CSearchPolygon::Free`.
+  /// `rec` is emptied first and its previous polygon is dropped without
+  /// being released (free it before reusing the record).  With
+  /// `keepPieceLists` the record keeps the outline and the inner loops as
+  /// piece lists; otherwise both lists come back empty.
+  /// False, `rec` empty, with fewer than two curves, for a point outside the
+  /// graph's box or with a NaN or infinite coordinate (these return at once
+  /// and touch nothing), or when no closed loop around the point exists.
+  /// Place repair is not run.  Every per-search flag is clear afterwards
+  /// except `IsOuterCurve`, which the hole search may set.
+  bool SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec);
+
+  // Outer boundaries.
+  /// Appends one record per outermost boundary of the connected groups of
+  /// curves: the closed, anticlockwise loop that parts the group from the
+  /// unbounded plane, with its kernel polygon.  Boundaries that lie inside
+  /// or on another boundary are dropped (of two that coincide the earlier
+  /// one stays).  The caller owns the polygons and releases them with
+  /// `CSearchPolygon::Free`; the piece lists are emptied unless
+  /// `keepPieceLists` is set.  Records already in the vector are left alone.
+  /// Repairs close places first (the repair stays); every per-search flag is
+  /// clear afterwards except `IsOuterCurve`.
+  void SearchOutPolygons(std::vector<CSearchPolygon>& polygons);
+  /// As the record form; appends the polygons, in record order, to
+  /// `polygons` (not emptied first).  The caller owns and releases them
+  /// with `Free`.
+  void SearchOutPolygons(std::vector<CPolygon*>& polygons);
+
+  // All regions.
+  /// Appends one record per smallest closed region the curves divide the
+  /// plane into, in the order the regions were finished: its anticlockwise
+  /// outer loop and, as holes, the outer boundaries of the groups of curves
+  /// that lie directly inside it (holes exist only in the polygon, not in
+  /// the piece lists).  Dangling curves bound no region.  With
+  /// `fillCoedgeMap` every coedge of every returned polygon, holes included,
+  /// is entered in the result coedge map.  The caller owns the polygons and
+  /// releases them with `CSearchPolygon::Free`; the piece lists are emptied
+  /// unless `keepPieceLists` is set.  Records already in the vector are
+  /// left alone.  Repairs close places first (the repair stays); every
+  /// per-search flag is clear afterwards except `IsOuterCurve`.
+  void SearchPolygons(std::vector<CSearchPolygon>& polygons);
+  /// As the record form; appends the polygons, in record order, to
+  /// `polygons` (not emptied first).  The caller owns and releases them
+  /// with `Free`.
+  void SearchPolygons(std::vector<CPolygon*>& polygons);
+
+  // ---- Search state ------------------------------------------------------
+
+  /// Clears the dealt mark of every place of the graph; the curves' flags
+  /// stay as they are.
+  void ResetPlaceState();
+  /// Sets (`on`) or clears `IsDealed` on the curve of every piece of the
+  /// record's outer loop; inner loops are ignored.
+  void SetSearchPolygonCurveState(CSearchPolygon& rec, bool on);
+
+  // ---- Result polygons (polygon output) ----------------------------------
+
+  /// True when `pt` lies strictly inside `polygon` and in none of its holes,
+  /// judged with the graph's tolerance; a point on the boundary is not
+  /// contained.
+  bool PolygonContainPoint(CPolygon* polygon, const CVec2<double>& pt);
+  /// True when `pt` lies inside `polygon` or on its boundary, within the
+  /// graph's tolerance.
+  bool PolygonIncludePoint(CPolygon* polygon, const CVec2<double>& pt);
+  /// Releases `polygon` with `Free` and sets the pointer to null; a null
+  /// pointer is left alone.  The result coedge map is not touched.
+  void FreePolygon(CPolygon*& polygon);
+
+  // ---- Checks ------------------------------------------------------------
+
+  /// Checks the graph's invariants: curve count and list agree with the
+  /// index (each curve indexed once under its stored box), every curve has
+  /// a kernel curve, a valid box and computed crossings, place lists are
+  /// sorted (within the tolerance), and every place names another curve of
+  /// the graph and has a twin on that curve that names this curve back.
+  /// Writes the first failure to `*report` when it is not null.  Costs a
+  /// pass over all curves and places; meant for tests and debugging.
+  bool Validate(std::string* report = nullptr) const;
+
+ private:
+  friend struct SearchGraphTestAccess;
+
+  // ---- Lifecycle helpers -------------------------------------------------
+
+  bool GetIsAutoCrsPlace();
+  void SetIsAutoCrsPlace(bool on);
+  bool GetNeedRebuildBox();
+  void SetNeedRebuildBox(bool on);
+  /// `c`'s place list; `c` must not be null.
+  std::vector<CGraphPlace*>* GetPlaceList(CGraphCurve* c);
+
+  // ---- Curve intake helpers ----------------------------------------------
+
+  /// Wraps `c` in a new graph curve (the only place graph curves are made),
+  /// counts it and, as crossings are computed at intake, computes its
+  /// crossings and indexes it.  The caller appends it to `curveList`.
+  CGraphCurve* AddRefCurve(CCurve2d* c);
+  /// Cuts the arc or elliptic arc `*src` at its extreme point in +x (a clone
+  /// of it when `bClone`); `halves` receives the first and the second half.
+  /// False, and nothing changed, when it is not such a curve or cannot be
+  /// cut there.
+  bool SplitArcEllipse(CCurve2d** src, CCurve2d** halves, bool bClone);
+  /// Wraps the two halves of a cut input curve, lists them and records
+  /// their source; returns the second half's graph curve.
+  CGraphCurve* AddSplitHalves(CCurve2d* first, CCurve2d* second, CCurve2d* intact);
+
+  // ---- Crossing places ---------------------------------------------------
+
+  /// Grows the new curve's box by half the tolerance, intersects it with
+  /// every indexed curve whose box overlaps, then indexes it.  The bool is
+  /// not used.
+  void CalCurvePlace(CGraphCurve* curve, bool);
+
+  // ---- Place merging helpers ----------------------------------------------
+
+  /// Repairs close places over the whole graph (run before the enumerating
+  /// searches; the changes stay): crossings of one pair of curves lying
+  /// outside either curve's range are removed (and replaced by one at
+  /// touching ends), and a missing crossing of two curves that both cross
+  /// a third one at the same point is added.
+  void CheckPlacesInDisEpsilon();
+  /// Range repair of two places `*a` before `*b` of `c` within `tol` that
+  /// cross the same curve; sets `*a` / `*b` to null for places it destroyed
+  /// (each with its twin) and returns true when it destroyed any.
+  bool ProcessPlacesIn2DisEpsilonFromSameCurve(CGraphCurve* c, CGraphPlace** a, CGraphPlace** b, double tol);
+  /// True when `tB` lies within `tol` of an end of `c1` and `tAt` within
+  /// `tol` of an end of `c2`; `tA` and `tBt` are not used.
+  bool IsBoundaryPts(CCurve2d* c1, CCurve2d* c2, double tA, double tB, double tAt, double tBt, double tol);
+  /// Adds one crossing pair at the end points of `c1` and `c2` when exactly
+  /// one pair of their ends lies within `distEpsilon`; true when added.
+  bool AddNewBoundaryPlaceToCurve(CGraphCurve* c1, CGraphCurve* c2);
+
+  // ---- Walking: turn classification and ordering -------------------------
+
+  /// Classifies the direction L (curvature kL) leaving a place against the
+  /// direction R (curvature kR) back along the arriving piece into `vp`.
+  /// False, `vp` untouched, when R or L is missing; false with side 2 when
+  /// both directions and curvatures are the same.
+  bool VectorsMult(double kR, CVec2<double> R, double kL, CVec2<double> L, CGraphVectorParam& vp);
+  /// Classifies the turn from `arriving` (ending at the place) to `leaving`
+  /// (starting there); pieces that leave in the same direction with the same
+  /// curvature are told apart by their far ends.  False when they cannot be.
+  bool VectorsMult(CGraphCurveParam& arriving, CGraphCurveParam& leaving, CGraphVectorParam& vp);
+  /// Ranks candidates `a` and `b` from their records: with `order` true 2
+  /// when `a` ranks first, 1 when `b` does (exchanged with `order` false), 0
+  /// when they cannot be told apart.
+  int CompareVecAngle(CGraphCurveParam& a, CGraphCurveParam& b, CGraphVectorParam& vpA, CGraphVectorParam& vpB,
+                      bool order);
+  /// With `order` true: whether `c1` ranks before `c2` as seen from the
+  /// arriving piece `p` (records already filled); negated with `order` false.
+  bool CompareItem(CGraphCurveParam& p, CGraphCurveParam& c1, CGraphVectorParam& vp1,
+                   CGraphCurveParam& c2, CGraphVectorParam& vp2, bool order);
+  /// Classifies both candidates against `p`; 1 when `c1` ranks first, -1
+  /// when `c2` does (ties included), 0 when neither could be classified.
+  /// The bool is not used.
+  int CompareCurveParam(CGraphCurveParam& p, CGraphCurveParam& c1, CGraphCurveParam& c2, bool);
+
+  // ---- Walking: navigation ------------------------------------------------
+
+  /// The first free place of the position after `place`'s along `curve`
+  /// (places within `distEpsilon` of each other, chained, are one
+  /// position); null when that position is all dealt or there is none.
+  CGraphPlace* GetForwardsPlace(CGraphCurve* curve, CGraphPlace* place);
+  /// As `GetForwardsPlace`, towards decreasing parameter.
+  CGraphPlace* GetBackwardsPlace(CGraphCurve* curve, CGraphPlace* place);
+  /// Appends the places of `place`'s position: `place`, the later ones,
+  /// then the earlier ones nearest first.
+  void GetSamePlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& places);
+  /// The place of `curve` at `place`'s parameter that crosses `other`, or null.
+  CGraphPlace* GetCrsPlace(CGraphCurve* curve, CGraphPlace* place, CGraphCurve* other);
+  /// `place`'s crossed curve and twin; `curve` is not used.
+  void GetOtherPlace(CGraphCurve* curve, CGraphPlace* place, CGraphCurve** otherCurve, CGraphPlace** otherPlace);
+  /// The first piece of `pieces` that starts at `place`'s point (within
+  /// `distEpsilon`), or `pieces.end()`.
+  std::vector<CGraphCurveParam>::iterator FindSamePoint(CGraphCurve* curve, CGraphPlace* place,
+                                                        std::vector<CGraphCurveParam>& pieces);
+  /// Chooses the piece that follows `cur` into `next`: with `order` true the
+  /// leftmost turn, with false the rightmost.  Candidates that would close a
+  /// negligible two-piece loop with `cur` are refused; crossings that lead
+  /// nowhere are marked dealt.  May move `cur.endPlace` to the place of the
+  /// same position whose twin starts `next`.  False, `next` unchanged, when
+  /// no candidate is found.  Allocates only to test a closing candidate.
+  bool GetNextCurve(CGraphCurveParam& cur, CGraphCurveParam& next, bool order);
+
+  // ---- Search record -----------------------------------------------------
+
+  /// The start point of the record's first outer piece; false, `pt`
+  /// unchanged, for an empty outer loop.
+  bool SearchGonFirstPoint(CSearchPolygon& rec, CVec2<double>& pt);
+
+  // ---- Search state helpers ----------------------------------------------
+
+  /// Clears `IsDealed`, `IsExcluded`, `IsStartCurveDealed` and every
+  /// place's dealt mark over the whole graph; `IsOuterCurve`, the box and
+  /// crossing bits and the tangent and curvature caches stay.
+  void ResetState();
+  /// Sets `IsDealed` on every curve of `pathCurveSet`.
+  void SetPathDealed();
+  /// Sets (`on`) or clears the dealt mark of both places of every piece of
+  /// the record's outer loop.
+  void SetPlaceState(CSearchPolygon& rec, bool on);
+  /// Marks dealt the twins of both places of every piece of `pieces` (the
+  /// places of the same crossings on the other curves); the record is not
+  /// consulted.
+  void SetRelatedCurveParamsInSearchGonDealed(std::vector<CGraphCurveParam>& pieces, CSearchPolygon& rec);
+  /// At every joint of the record's outer loop, closes the branches that
+  /// leave the joint before the loop's own continuation.
+  void SetCurveParamsInSelfIntSearchPolygonDealed(CSearchPolygon& rec);
+  /// One joint of `SetCurveParamsInSelfIntSearchPolygonDealed`, from the
+  /// piece `prev` arriving to the piece `cur` leaving.
+  void SetSelfIntPlaceDealed(CGraphCurveParam& prev, CGraphCurveParam& cur);
+  /// The number of places plus one, summed over all graph curves: an upper
+  /// bound on the number of pieces.
+  int CalcAllCurveParamCount();
+
+  // ---- Results: polygon output, loop orientation, inner loops -----------
+
+  friend struct ResultTestAccess;
+
+  /// A new kernel polygon from the record's piece lists (outer list first,
+  /// then the inner lists; lists of fewer than two pieces give no loop),
+  /// one coedge per piece except where the two halves of a curve that
+  /// intake cut meet at the cut: those become one coedge on the joined
+  /// curve.  Loop tolerances are the loops' own, capped at 0.1 and never
+  /// below `distEpsilon`.  With `fillMap` every coedge is entered in
+  /// `resultCoedgeMap` against its piece's graph curve, replacing an entry
+  /// already there for the same address.  Null (and nothing entered) when
+  /// the first loop runs clockwise or the polygon is invalid.  The record is
+  /// not changed; the caller owns the polygon.
+  CPolygon* GetPolygon(CSearchPolygon& rec, bool fillMap);
+  /// True when `q` ends exactly at the cut of an input curve that intake
+  /// halved, `next` is the other half starting there, and no other curve
+  /// crosses `q`'s curve at the cut.
+  bool CanMergeSplitPieces(CGraphCurveParam& q, CGraphCurveParam& next);
+  /// Removes the map entries of every coedge of `polygon`; null is ignored.
+  void EraseMapInfoBeforDeletePoly(CPolygon* polygon);
+  /// Position of `pt` against `polygon` (holes included) with the graph's
+  /// tolerance: kPosInside, kPosOnBoundary or kPosOutside.
+  ValuePosition GetPointPolygonPosition(const CVec2<double>& pt, CPolygon* polygon);
+
+  /// True when the pieces form a valid loop of real extent (area above
+  /// `distEpsilon` squared, mean width above `distEpsilon`) running
+  /// anticlockwise.  The list is not changed.
+  bool IsAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces);
+  /// Removes spurs (two consecutive pieces that close on themselves with no
+  /// real area), then, when the rest is a valid loop of real extent (mean
+  /// width at least a quarter of `distEpsilon`), turns it anticlockwise and
+  /// returns true.  False leaves the list pruned but not reversed.
+  bool AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces);
+  /// Appends to `to` the pieces of `from` from last to first, each with its
+  /// places exchanged; `to` is not emptied first.
+  void ReverseCurveParams(std::vector<CGraphCurveParam>& from, std::vector<CGraphCurveParam>& to);
+
+  /// Gives each island (an anticlockwise outline) to the region that
+  /// contains it directly, as a reversed hole loop of the region's polygon;
+  /// an island inside another island of the same region is left for a
+  /// region nearer to it.  Every island record is emptied and its polygon
+  /// released; the regions' piece lists are not changed.
+  void MatchInnerLoop(std::vector<CSearchPolygon>& regions, std::vector<CSearchPolygon>& islands);
+  /// Enters for coedge n-1-k of `reversed` (the reversed clone of `loop`)
+  /// the graph curve mapped to coedge k of `loop`, replacing an entry
+  /// already there.
+  void CopyLoopCoedgeMap(CLoop* loop, CLoop* reversed);
+
+  // ---- Pick-point search: start curve and closed region -----------------
+
+  /// Makes `a` end at the place of its curve, at its end position, that
+  /// crosses `b`'s curve where `b` starts (exchanging two entries of the
+  /// place list within the tolerance); nothing when none is found or `a`
+  /// already meets `b` there.
+  void CorrectTheNextPlace(CGraphCurveParam& a, CGraphCurveParam& b);
+  /// The same for the start of `a` and the end of `b`.
+  void CorrectThePlace(CGraphCurveParam& a, CGraphCurveParam& b);
+
+  friend struct PickRegionTestAccess;
+
+  /// Chooses the start piece for `pt`: on the curve hit highest by the
+  /// vertical ray from `pt` downwards, the piece containing the hit,
+  /// directed so that `pt` lies on its left.  Curves not hit (or unusable)
+  /// are marked `IsExcluded` for the rest of the search, and so are curves
+  /// excluded before.  True when a curve was hit; `start`'s places stay as
+  /// they were when the hit lies at the curve's last place.
+  bool GetClosestStartCurve(const CVec2<double>& pt, CGraphCurveParam& start);
+  /// Walks leftmost turns from `start` until the walk is back at its start
+  /// and appends the loop to `rec.curveParams` (all its places dealt); true
+  /// when it closed.  Dead ends are backed out of (their places dealt), and
+  /// loops the walk closes on its own path are cut off into
+  /// `rec.loopCurveParams`.
+  bool GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec);
+  /// Moves the pieces of `rec.curveParams` from `it` (a piece after the
+  /// first, where the walk `cur` came back to its path) to `loop`, followed
+  /// by `cur`, dealing their places and twins; `cur` becomes the piece
+  /// before `it`, taken off the path, with its end place free again.
+  void DivideSelfIntCurveParams(CSearchPolygon& rec, std::vector<CGraphCurveParam>::iterator it,
+                                CGraphCurveParam& cur, std::vector<CGraphCurveParam>& loop);
+
+  // ---- Pick-point search: marking of inner and outer curves -------------
+
+  /// Before the hole search in the region `rec` (polygon set, outline in
+  /// `curveParams`): marks used (`IsDealed`, places dealt) every curve that
+  /// lies outside the region or meets its outline, so that only curves
+  /// that start inside and touch the outline nowhere stay free; of the
+  /// curves meeting at the outline's first position, only the places
+  /// inside the region stay free.
+  void SetOutPlaceDealed(CSearchPolygon& rec);
+  /// Marks `IsDealed` every free curve that starts inside the record's
+  /// polygon (or, when it has none, inside a polygon built from its lists
+  /// for this call); nothing when no polygon can be built.
+  void SetInnerCurveDealed(CSearchPolygon& rec);
+
+  // ---- Start point and start piece of the outer walks -------------------
+
+  friend struct OuterBoundaryTestAccess;
+
+  /// True when place `p` comes before place `q`: farther left by more than
+  /// `distEpsilon`, or level in x (within `distEpsilon`) and lower.
+  bool IsLeftLowerPlace(const CGraphPlace* p, const CGraphPlace* q) const;
+  /// The curve holding the leftmost, lowest place over the curves that are
+  /// neither `IsDealed` nor `IsStartCurveDealed`; writes the place's
+  /// parameter to `t`.  Null, `t` unchanged, when no curve qualifies.
+  /// Curves that can never start a walk (fewer than two places, or all at
+  /// one parameter) are marked `IsDealed` on the way.
+  CGraphCurve* GetStartPt(double& t);
+  /// As `GetStartPt(t)`, visiting only the curves of `scan` that can hold a
+  /// place coming first, with the same result and the same marks.  `scan`
+  /// is made from the index at the start of a search's passes and serves
+  /// all of them; a curve found `IsDealed` or `IsStartCurveDealed` is
+  /// dropped from it, so no curve may lose both marks while it is in use.
+  CGraphCurve* GetStartPt(double& t, StartPtScan& scan);
+  /// Fills `piece` with the piece that leaves the place of `curve` at `t`
+  /// first anticlockwise from -x (on `curve` or on a curve crossing there),
+  /// marks its curve `IsDealed` and `IsStartCurveDealed`, and returns true.
+  /// False, with `curve` marked `IsDealed` and `piece` unchanged, when no
+  /// piece leaves there.
+  bool GetStartCurve(CGraphCurve* curve, const double& t, CGraphCurveParam& piece);
+
+  // ---- Outer boundary search ----------------------------------------------
+
+  /// Walks rightmost turns from `start` and appends a record for the closed
+  /// outer boundary (when it closes anticlockwise) and one for every loop
+  /// cut off where the walk came back to a place it had passed.  True when
+  /// the boundary closed anticlockwise, or when the walk ended without
+  /// closing after cutting off a loop (the start curve is then marked
+  /// `IsOuterCurve`).  The records carry no polygon.
+  bool GetOutPolygons(const CGraphCurveParam& start, std::vector<CSearchPolygon>& out);
+  /// Marks `curve` and the group of curves connected to it through places
+  /// `IsDealed`.  Curves marked `IsOuterCurve` stop the marking and lose
+  /// the mark; a start curve that carries it is marked alone and keeps it.
+  void SetRelaDealed(CGraphCurve* curve);
+  /// Marks dealt the places around every joint of the record's outer loop
+  /// and sets `IsOuterCurve` on the curves that meet its closing joint from
+  /// outside.
+  void SetCurveParamsOutOfSearchPolygonOutFlag(CSearchPolygon& polygon);
+  /// The nesting filter over the records from `first` on: removes (and
+  /// frees the polygon of) every record without polygon, every record whose
+  /// outer loop lies inside another's, and of records whose outer loops
+  /// coincide all but the earliest.  The records before `first` are neither
+  /// changed nor compared.
+  void RemoveNestedOutPolygons(std::vector<CSearchPolygon>& polygons, std::size_t first);
+
+  // ---- All regions: division of a loop into its smallest regions --------
+
+  friend struct RegionDivisionTestAccess;
+  friend class RegionDivision;  // the working state of one DividePolygon call
+
+  /// Cuts the anticlockwise loop `rec` (its outer list) one step further:
+  /// a chord that leaves the loop into its inside and lands on it again
+  /// splits off the part beyond the chord, which is appended to `work`;
+  /// loops hanging inside on a stick become inner lists of `rec` and are
+  /// appended to `work` as regions of their own; a loop with a spike
+  /// removed is appended to `work` for a fresh start.  When no chord is
+  /// left, `rec` is a smallest region and is appended to `regions`; a
+  /// two-piece loop that covers itself is dropped.
+  void DividePolygon(CSearchPolygon rec, std::vector<CSearchPolygon>& regions, std::list<CSearchPolygon>& work);
+  /// True when piece `b` runs back over piece `a` (opposite directions, no
+  /// farther apart than `tol`); `kind` becomes 2 when they cover each other,
+  /// 3 when `a` lies within `b`, 4 when `b` lies within `a`.
+  bool IsCurveParamOverlap(CGraphCurveParam& a, CGraphCurveParam& b, int& kind, double tol);
+  /// A copy of the piece's kernel curve trimmed to the piece, keeping the
+  /// curve's own direction.  The caller owns it and releases it with `Free`.
+  static CCurve2d* GetPieceSubCurve(const CGraphCurveParam& piece);
+  /// Makes `a` end and `b` start at the first crossing of their two curves
+  /// (the first place of each curve's list naming the other); false, and
+  /// nothing changed, when either curve has no such place.
+  static bool JoinAtCrossPlaces(CGraphCurveParam& a, CGraphCurveParam& b);
+
+  // ---- Data, in this order -----------------------------------------------
+
+  double distEpsilon;
+
+ public:
+  /// Option: when false the searches empty the piece lists of their result
+  /// records before they return.
+  bool keepPieceLists = false;
+  /// Option: when true the searches that build result polygons record each
+  /// polygon coedge's graph curve in the result coedge map.
+  bool fillCoedgeMap = false;
+
+ private:
+  uint8_t flags = kNeedRebuildBox;
+  uint32_t curveCount = 0;
+  int32_t pieceCount = 0;
+  CBox2<double> box;
+  std::vector<InputCurve> inputCurves;
+  std::vector<CGraphCurve*> curveList;
+  CGraphCurveTree rtree;
+  std::set<CGraphCurve*> pathCurveSet;
+  std::map<CCoedge*, CGraphCurve*> resultCoedgeMap;
+  std::unordered_map<CGraphCurve*, SplitPieceInfo> splitPieceMap;
+};
+
+}  // namespace qel

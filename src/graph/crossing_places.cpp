@@ -1,0 +1,134 @@
+// Crossing places: intersecting a new graph curve with the indexed curves
+// whose boxes overlap its own, and keeping each curve's places sorted and
+// free of duplicates.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "kernel/curv_curv_int.h"
+#include "kernel/curve2d.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+
+namespace qel {
+
+void CSearchGraph::CalCurvePlace(CGraphCurve* curve, bool) {
+  CBox2<double> b = curve->GetBox();
+  b.Inflate(distEpsilon * 0.5);
+  curve->SetBox(b);
+  const double bmin[2] = {b.minX, b.minY};
+  const double bmax[2] = {b.maxX, b.maxY};
+  // The new curve is not indexed yet, so it never meets itself; the curve
+  // already present is the first curve of each intersection.
+  const double eps = distEpsilon;
+  rtree.FindOverlapping(bmin, bmax, [curve, eps](CGraphCurve* e) {
+    e->CalPlace(curve, eps);
+    return true;
+  });
+  rtree.AddEntry(bmin, bmax, curve);
+  curve->SetIsCalCrsPlace(true);
+}
+
+namespace {
+
+// Releases an intersection list on every way out.
+struct IntersectionList {
+  CCurvCurvIntersector& intersector;
+  CCurvCurvInt* head = nullptr;
+  ~IntersectionList() { intersector.ClearCurvCurvInt(head); }
+};
+
+// Parameter range on the first curve of an overlap record, ends in the
+// record's order.
+struct OverlapRange {
+  double start;
+  double end;
+};
+
+}  // namespace
+
+int CGraphCurve::CalPlace(CGraphCurve* other, double eps) {
+  if (other == nullptr || curve == nullptr || other->curve == nullptr) return 0;
+  CCurvCurvIntersector intersector;
+  intersector.distEpsilon = eps;
+  IntersectionList list{intersector};
+  intersector.Intersect(curve, other->curve, &list.head);
+
+  std::vector<OverlapRange> overlaps;
+  for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) {
+    if (r->overlap) overlaps.push_back(OverlapRange{r->first1.t, r->second1.t});
+  }
+
+  int added = 0;
+  // One crossing: a place on each curve, or the equivalent place already
+  // there, linked as twins (a reused place's earlier twin is overwritten).
+  auto addCrossing = [&](const CCurveIntInfo& onThis, const CCurveIntInfo& onOther) {
+    std::unique_ptr<CGraphPlace> a(new CGraphPlace());
+    a->t = onThis.t;
+    a->point = onThis.point;
+    a->otherCurve = other;
+    CGraphPlace* pa = AddPlaceToCurve(a.get(), eps);
+    if (pa == a.get()) {
+      a.release();
+      ++added;
+    }
+    std::unique_ptr<CGraphPlace> b(new CGraphPlace());
+    b->t = onOther.t;
+    b->point = onOther.point;
+    b->otherCurve = this;
+    CGraphPlace* pb = other->AddPlaceToCurve(b.get(), eps);
+    if (pb == b.get()) b.release();
+    pa->twin = pb;
+    pb->twin = pa;
+  };
+
+  for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) {
+    if (r->overlap) {
+      addCrossing(r->first1, r->first2);
+      addCrossing(r->second1, r->second2);
+      continue;
+    }
+    // A point inside an overlap stretch is already covered by its ends.
+    const double tA = r->first1.t;
+    const bool inside = std::any_of(overlaps.begin(), overlaps.end(), [tA, eps](const OverlapRange& o) {
+      return o.start - eps < tA && tA < o.end + eps;
+    });
+    if (!inside) addCrossing(r->first1, r->first2);
+  }
+  return added;
+}
+
+CGraphPlace* CGraphCurve::AddPlaceToCurve(CGraphPlace* place, double tol) {
+  const double eps = tol == 0.0 ? std::max(1e-12, std::fabs(place->t * 1e-12)) : tol;
+  auto it = placeList.begin();
+  for (; it != placeList.end(); ++it) {
+    CGraphPlace* e = *it;
+    if (std::fabs(place->t - e->t) <= eps && e->otherCurve == place->otherCurve) return e;
+    if (e->t > place->t) break;
+  }
+  placeList.insert(it, place);
+  return place;
+}
+
+void CGraphCurve::DeletePlace(CGraphPlace* place) {
+  for (auto it = placeList.begin(); it != placeList.end(); ++it) {
+    if (*it == place) {
+      placeList.erase(it);
+      delete place;
+      return;
+    }
+  }
+}
+
+int CGraphCurve::GetPlaceCountOfT(double t, double tol) {
+  int n = 0;
+  for (const CGraphPlace* p : placeList) {
+    const double d = p->t - t;
+    if (-tol <= d && d <= tol) ++n;
+  }
+  return n;
+}
+
+}  // namespace qel

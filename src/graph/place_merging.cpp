@@ -1,0 +1,221 @@
+// Repair of places that lie close together on one curve, run before the
+// enumerating searches walk the graph, and the measured place tolerance.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "kernel/curve2d.h"
+#include "qel/equal_within.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+
+namespace qel {
+namespace {
+
+double SqDist(const CVec2<double>& a, const CVec2<double>& b) {
+  const double dx = a.x - b.x;
+  const double dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+bool Within(const CVec2<double>& a, const CVec2<double>& b, double tol) { return SqDist(a, b) <= tol * tol; }
+
+// Destroys `place` on `curve`.  Twins are not always symmetric (a reused
+// place keeps only its newest partner), so places of the crossed curve that
+// still point at `place` are unlinked first rather than left dangling.
+void DestroyPlace(CGraphCurve* curve, CGraphPlace* place) {
+  if (!curve || !place) return;
+  if (place->otherCurve) {
+    for (CGraphPlace* q : *place->otherCurve->GetPlaceList()) {
+      if (q->twin == place) q->twin = nullptr;
+    }
+  }
+  curve->DeletePlace(place);
+}
+
+// A new place on `curve` crossing `other`, inserted unless an equivalent
+// place exists.  Returns the new place, or null (and nothing changed) when
+// it was a duplicate.
+CGraphPlace* AddNewPlace(CGraphCurve* curve, double t, const CVec2<double>& point, CGraphCurve* other,
+                         double tol) {
+  std::unique_ptr<CGraphPlace> place(new CGraphPlace());
+  place->t = t;
+  place->point = point;
+  place->otherCurve = other;
+  if (curve->AddPlaceToCurve(place.get(), tol) == place.get()) return place.release();
+  return nullptr;
+}
+
+// Adds one complete crossing pair or nothing: a pair of which only one half
+// is new is taken back.
+bool AddCrossingPair(CGraphCurve* c1, double t1, const CVec2<double>& p1, CGraphCurve* c2, double t2,
+                     const CVec2<double>& p2, double tol) {
+  CGraphPlace* n1 = AddNewPlace(c1, t1, p1, c2, tol);
+  CGraphPlace* n2 = nullptr;
+  try {
+    n2 = AddNewPlace(c2, t2, p2, c1, tol);
+  } catch (...) {
+    if (n1) c1->DeletePlace(n1);  // no half pair stays behind
+    throw;
+  }
+  if (n1 && n2) {
+    n1->twin = n2;
+    n2->twin = n1;
+    return true;
+  }
+  if (n1) c1->DeletePlace(n1);
+  if (n2) c2->DeletePlace(n2);
+  return false;
+}
+
+// Two places of one curve within eps that cross two different curves X and
+// Y: when X and Y have no crossing of their own there, add it, on each with
+// the parameter and point of its crossing with this curve.
+void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps) {
+  if (std::fabs(a->t - b->t) > eps || a->otherCurve == b->otherCurve) return;
+  CGraphCurve* x = a->otherCurve;
+  CGraphCurve* y = b->otherCurve;
+  CGraphPlace* at = a->twin;
+  CGraphPlace* bt = b->twin;
+  if (!x || !y || !at || !bt) return;
+  for (CGraphPlace* q : *x->GetPlaceList()) {
+    if (q->t > at->t + eps && !Within(q->point, at->point, eps)) break;
+    if ((std::fabs(at->t - q->t) <= eps || Within(q->point, at->point, eps)) && q->otherCurve == y) return;
+  }
+  if (!Within(at->point, bt->point, eps)) return;
+  AddCrossingPair(x, at->t, at->point, y, bt->t, bt->point, eps);
+}
+
+}  // namespace
+
+void CSearchGraph::CheckPlacesInDisEpsilon() {
+  if (curveList.empty()) return;
+  const double eps = GetDistEpsilon();
+  for (CGraphCurve* c : curveList) {
+    std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    // The list changes under the loops: counts are read at every step.  Every
+    // range repair removes at least one place from this curve for good, so
+    // the restarts are bounded.
+    std::size_t i = 0;
+    while (i + 1 < places.size()) {
+      bool restart = false;
+      std::size_t j = i + 1;
+      while (j < places.size()) {
+        CGraphPlace* a = places[i];
+        CGraphPlace* b = places[j];
+        if (ProcessPlacesIn2DisEpsilonFromSameCurve(c, &a, &b, 2.0 * eps)) {
+          if (!a) {
+            restart = true;
+            break;
+          }
+          continue;  // a place left the list: index j holds the next one
+        }
+        AddMissingCrossing(a, b, eps);
+        ++j;
+      }
+      if (!restart) ++i;
+    }
+  }
+}
+
+bool CSearchGraph::ProcessPlacesIn2DisEpsilonFromSameCurve(CGraphCurve* c, CGraphPlace** a, CGraphPlace** b,
+                                                           double tol) {
+  if (!c || !c->curve || !a || !b || !*a || !*b) return false;
+  CGraphPlace* pa = *a;
+  CGraphPlace* pb = *b;
+  if (std::fabs(pb->t - pa->t) > tol) return false;
+  if (!pa->otherCurve || !pb->otherCurve || pa->otherCurve != pb->otherCurve) return false;
+  CGraphCurve* x = pa->otherCurve;
+  CGraphPlace* at = pa->twin;
+  CGraphPlace* bt = pb->twin;
+  if (!x->curve || !at || !bt) return false;
+  const double tA = pa->t;
+  const double tB = pb->t;
+  const double tAt = at->t;
+  const double tBt = bt->t;
+
+  // Destroys one crossing: its place on c and its twin on x.
+  auto destroyA = [&]() {
+    DestroyPlace(x, at);
+    if (bt == at) bt = nullptr;
+    DestroyPlace(c, pa);
+    pa = nullptr;
+  };
+  auto destroyB = [&]() {
+    if (bt) DestroyPlace(x, bt);
+    DestroyPlace(c, pb);
+    pb = nullptr;
+  };
+
+  const CInterval<double> rangeC = c->curve->GetRange();
+  if (tA < rangeC.low) destroyA();
+  if (tB > rangeC.high) destroyB();
+  const CInterval<double> rangeX = x->curve->GetRange();
+  if (pa && !(tAt >= rangeX.low && tAt <= rangeX.high)) destroyA();
+  if (pb && !(tBt >= rangeX.low && tBt <= rangeX.high)) destroyB();
+
+  const bool destroyed = !pa || !pb;
+  *a = pa;
+  *b = pb;
+  // Both crossings were off the curves' ends: when the curves touch end to
+  // end there, one crossing at those ends replaces them.
+  if (!pa && !pb && IsBoundaryPts(c->curve, x->curve, tA, tB, tAt, tBt, tol)) AddNewBoundaryPlaceToCurve(c, x);
+  return destroyed;
+}
+
+bool CSearchGraph::IsBoundaryPts(CCurve2d* c1, CCurve2d* c2, double, double tB, double tAt, double,
+                                 double tol) {
+  if (!c1 || !c2) return false;
+  const bool bAtEnd = EqualWithin(tB, c1->EndT(), tol) || EqualWithin(tB, c1->StartT(), tol);
+  const bool atAtEnd = EqualWithin(tAt, c2->EndT(), tol) || EqualWithin(tAt, c2->StartT(), tol);
+  return bAtEnd && atAtEnd;
+}
+
+bool CSearchGraph::AddNewBoundaryPlaceToCurve(CGraphCurve* c1, CGraphCurve* c2) {
+  if (!c1 || !c2 || !c1->curve || !c2->curve) return false;
+  const double eps = GetDistEpsilon();
+  const CCurve2d* k1 = c1->curve;
+  const CCurve2d* k2 = c2->curve;
+  // Pairs of ends: (0) end of c1 / start of c2, (1) end / end, (2) start /
+  // start, (3) start of c1 / end of c2.
+  const bool endOf1[4] = {true, true, false, false};
+  const bool endOf2[4] = {false, true, false, true};
+  int count = 0;
+  int chosen = -1;
+  for (int k = 0; k < 4; ++k) {
+    const CVec2<double> p1 = endOf1[k] ? k1->EndPoint() : k1->StartPoint();
+    const CVec2<double> p2 = endOf2[k] ? k2->EndPoint() : k2->StartPoint();
+    if (Within(p1, p2, eps)) {
+      ++count;
+      chosen = k;
+    }
+  }
+  if (count != 1) return false;
+  const double t1 = endOf1[chosen] ? k1->EndT() : k1->StartT();
+  const double t2 = endOf2[chosen] ? k2->EndT() : k2->StartT();
+  return AddCrossingPair(c1, t1, k1->GetPoint(t1), c2, t2, k2->GetPoint(t2), eps);
+}
+
+double CSearchGraph::GetPlaceEpsilon() {
+  double m = 0.0;
+  // Each crossing is measured once: a measured place and its twin are
+  // marked, and the marks are cleared again below.
+  for (auto it = rtree.Begin(); !it.AtEnd(); it.Advance()) {
+    CGraphCurve* c = it.Current();
+    for (CGraphPlace* p : *c->GetPlaceList()) {
+      if (p->GetIsPlaceDealed()) continue;
+      if (p->twin) {
+        m = std::max(m, std::sqrt(SqDist(p->point, p->twin->point)));
+        p->twin->SetIsPlaceDealed(true);
+      }
+      p->SetIsPlaceDealed(true);
+    }
+  }
+  ResetPlaceState();
+  return std::max(m, GetDistEpsilon());
+}
+
+}  // namespace qel

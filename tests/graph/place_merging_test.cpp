@@ -1,0 +1,234 @@
+// Repair of close places before the enumerating searches, and the place
+// tolerance.  Drawings come through intake; where a test needs what a weaker
+// intersector would have produced (a missed crossing, crossings off a
+// curve's end), it edits the places intake made.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "kernel/line2d.h"
+#include "graph/graph_test_access.h"
+#include "support/walk_drawing.h"
+
+namespace qel {
+namespace {
+
+using qel_test::DealtPlaceCount;
+using qel_test::PlaceAt;
+using qel_test::Pt;
+using Access = SearchGraphTestAccess;
+
+// Every place of the graph as (curve index, t, crossed curve, twin).
+using PlaceRow = std::tuple<std::size_t, double, CGraphCurve*, CGraphPlace*>;
+std::vector<PlaceRow> Snapshot(CSearchGraph& g) {
+  std::vector<PlaceRow> rows;
+  std::vector<CGraphCurve*>& curves = *g.GetCurveList();
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    for (CGraphPlace* p : *curves[i]->GetPlaceList()) rows.emplace_back(i, p->t, p->otherCurve, p->twin);
+  }
+  return rows;
+}
+
+// Removes both places of the crossing of a and b at point p.
+void ForgetCrossing(CGraphCurve* a, CGraphCurve* b, Pt p) {
+  CGraphPlace* pa = PlaceAt(a, p, b);
+  CGraphPlace* pb = PlaceAt(b, p, a);
+  ASSERT_NE(pa, nullptr);
+  ASSERT_NE(pb, nullptr);
+  a->DeletePlace(pa);
+  b->DeletePlace(pb);
+}
+
+// Adds a crossing pair of c and x at parameters tc (on c) and tx (on x),
+// with the points of the curves' carriers there.
+void AddCrossing(CGraphCurve* c, double tc, CGraphCurve* x, double tx) {
+  std::unique_ptr<CGraphPlace> pc(new CGraphPlace());
+  std::unique_ptr<CGraphPlace> px(new CGraphPlace());
+  pc->t = tc;
+  pc->point = c->curve->GetPoint(tc);
+  pc->otherCurve = x;
+  px->t = tx;
+  px->point = x->curve->GetPoint(tx);
+  px->otherCurve = c;
+  pc->twin = px.get();
+  px->twin = pc.get();
+  // Tolerance 0: keep them even when they lie close to other places.
+  ASSERT_EQ(c->AddPlaceToCurve(pc.get(), 0), pc.get());
+  pc.release();
+  ASSERT_EQ(x->AddPlaceToCurve(px.get(), 0), px.get());
+  px.release();
+}
+
+TEST(PlaceMerging, GraphsWithoutClosePlacesAreLeftUnchanged) {
+  CSearchGraph single;
+  single.AddLine(Pt(0, 0), Pt(10, 0));
+  Access::CheckPlacesInDisEpsilon(single);
+  EXPECT_TRUE(Snapshot(single).empty());
+
+  CSearchGraph cross;
+  cross.AddLine(Pt(0, 0), Pt(10, 10));
+  cross.AddLine(Pt(0, 10), Pt(10, 0));
+  cross.AddLine(Pt(20, 0), Pt(30, 0));
+  const std::vector<PlaceRow> before = Snapshot(cross);
+  Access::CheckPlacesInDisEpsilon(cross);
+  EXPECT_EQ(Snapshot(cross), before);
+
+  CSearchGraph empty;
+  Access::CheckPlacesInDisEpsilon(empty);
+}
+
+// Three segments through the origin.  When the crossing of the second with
+// the third is missing, the repair adds it, on each with the parameter and
+// point of its crossing with the first; when it is there, nothing changes.
+struct ThreeThroughOnePoint : ::testing::Test {
+  CSearchGraph g;
+  CGraphCurve* first = nullptr;
+  CGraphCurve* second = nullptr;
+  CGraphCurve* third = nullptr;
+
+  void SetUp() override {
+    first = g.AddLine(Pt(-5, 0), Pt(5, 0));
+    second = g.AddLine(Pt(-5, -5), Pt(5, 5));
+    third = g.AddLine(Pt(-4, 6), Pt(4, -6));
+  }
+};
+
+TEST_F(ThreeThroughOnePoint, MissingCrossingOfTheOtherTwoIsAdded) {
+  ForgetCrossing(second, third, Pt(0, 0));
+  CGraphPlace* onSecond = PlaceAt(second, Pt(0, 0), first);
+  CGraphPlace* onThird = PlaceAt(third, Pt(0, 0), first);
+  Access::CheckPlacesInDisEpsilon(g);
+
+  CGraphPlace* added2 = PlaceAt(second, Pt(0, 0), third);
+  CGraphPlace* added3 = PlaceAt(third, Pt(0, 0), second);
+  ASSERT_NE(added2, nullptr);
+  ASSERT_NE(added3, nullptr);
+  EXPECT_EQ(added2->twin, added3);
+  EXPECT_EQ(added3->twin, added2);
+  EXPECT_EQ(added2->t, onSecond->t);
+  EXPECT_EQ(added2->point, onSecond->point);
+  EXPECT_EQ(added3->t, onThird->t);
+  EXPECT_EQ(added3->point, onThird->point);
+  EXPECT_EQ(second->GetPlaceList()->size(), 2u);
+  EXPECT_EQ(third->GetPlaceList()->size(), 2u);
+  std::string why;
+  EXPECT_TRUE(g.Validate(&why)) << why;
+}
+
+TEST_F(ThreeThroughOnePoint, ExistingCrossingIsNotAddedAgain) {
+  const std::vector<PlaceRow> before = Snapshot(g);
+  Access::CheckPlacesInDisEpsilon(g);
+  EXPECT_EQ(Snapshot(g), before);
+}
+
+// Two lines meeting end to end at (10, 0).  Their real crossing is replaced
+// by two crossings within 2 eps of each other on the first line, as a
+// careless intersector might report them: a at 10 - eps/2 on the first and
+// b at 10 + eps/2 (past its end), with twins at -eps/2 (before the second's
+// start) and +eps/2 on the second.
+struct EndToEnd : ::testing::Test {
+  CSearchGraph g;
+  double eps = 0;
+  CGraphCurve* c = nullptr;
+  CGraphCurve* x = nullptr;
+
+  void SetUp() override {
+    eps = g.GetDistEpsilon();
+    c = g.AddLine(Pt(0, 0), Pt(10, 0));
+    x = g.AddLine(Pt(10, 0), Pt(20, 0));
+    ForgetCrossing(c, x, Pt(10, 0));
+  }
+};
+
+TEST_F(EndToEnd, CrossingsOffTheEndsAreReplacedByOneAtTheTouchingEnds) {
+  AddCrossing(c, 10 - 0.5 * eps, x, -0.5 * eps);
+  AddCrossing(c, 10 + 0.5 * eps, x, 0.5 * eps);
+  Access::CheckPlacesInDisEpsilon(g);
+  ASSERT_EQ(c->GetPlaceList()->size(), 1u);
+  ASSERT_EQ(x->GetPlaceList()->size(), 1u);
+  CGraphPlace* pc = c->GetPlaceList()->front();
+  CGraphPlace* px = x->GetPlaceList()->front();
+  EXPECT_EQ(pc->t, c->curve->EndT());
+  EXPECT_EQ(px->t, x->curve->StartT());
+  EXPECT_EQ(pc->twin, px);
+  EXPECT_EQ(px->twin, pc);
+  EXPECT_EQ(pc->otherCurve, x);
+  std::string why;
+  EXPECT_TRUE(g.Validate(&why)) << why;
+}
+
+TEST_F(EndToEnd, CrossingsInsideBothRangesStay) {
+  AddCrossing(c, 10 - 0.5 * eps, x, 0.1 * eps);
+  AddCrossing(c, 10 - 0.1 * eps, x, 0.4 * eps);
+  const std::vector<PlaceRow> before = Snapshot(g);
+  Access::CheckPlacesInDisEpsilon(g);
+  EXPECT_EQ(Snapshot(g), before);
+}
+
+TEST_F(EndToEnd, RangeRepairReportsWhatItDestroyed) {
+  AddCrossing(c, 10 - 0.5 * eps, x, 0.2 * eps);  // inside both
+  AddCrossing(c, 10 + 0.5 * eps, x, 0.5 * eps);  // past c's end
+  CGraphPlace* a = (*c->GetPlaceList())[0];
+  CGraphPlace* b = (*c->GetPlaceList())[1];
+  // Too far apart for the window: nothing.
+  EXPECT_FALSE(Access::ProcessPlacesIn2DisEpsilonFromSameCurve(g, c, &a, &b, 0.5 * eps));
+  EXPECT_TRUE(Access::ProcessPlacesIn2DisEpsilonFromSameCurve(g, c, &a, &b, 2 * eps));
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_EQ(c->GetPlaceList()->size(), 1u);
+  EXPECT_EQ(x->GetPlaceList()->size(), 1u);
+  CGraphPlace* none = nullptr;
+  EXPECT_FALSE(Access::ProcessPlacesIn2DisEpsilonFromSameCurve(g, c, &a, &none, 2 * eps));
+}
+
+TEST(PlaceMerging, BoundaryTestsLookAtTheEndsOnly) {
+  CSearchGraph g;
+  const double eps = g.GetDistEpsilon();
+  CGraphCurve* c = g.AddLine(Pt(0, 0), Pt(10, 0));
+  CGraphCurve* x = g.AddLine(Pt(10, 0), Pt(20, 0));
+  CGraphCurve* far = g.AddLine(Pt(0, 5), Pt(10, 5));
+  struct Case {
+    double tB, tAt;
+    bool expected;
+  } cases[] = {
+      {10 + 1.5 * eps, -1.5 * eps, true},
+      {0.5 * eps, 10 - eps, true},  // start of c, end of x
+      {10 + 3 * eps, 0, false},
+      {10, 5, false},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(Access::IsBoundaryPts(g, c->curve, x->curve, 123.0, k.tB, k.tAt, 456.0, 2 * eps), k.expected)
+        << k.tB << " " << k.tAt;
+  }
+  EXPECT_FALSE(Access::IsBoundaryPts(g, nullptr, x->curve, 0, 10, 0, 0, 2 * eps));
+
+  // c and far touch at no end; c and x already cross at their ends (a
+  // duplicate pair is not added).
+  EXPECT_FALSE(Access::AddNewBoundaryPlaceToCurve(g, c, far));
+  EXPECT_FALSE(Access::AddNewBoundaryPlaceToCurve(g, c, x));
+  EXPECT_FALSE(Access::AddNewBoundaryPlaceToCurve(g, nullptr, x));
+  EXPECT_EQ(c->GetPlaceList()->size(), 1u);
+}
+
+TEST(PlaceEpsilon, IsTheLargestSpreadOfATwinPairAndAtLeastTheTolerance) {
+  CSearchGraph g;
+  const double eps = g.GetDistEpsilon();
+  g.AddLine(Pt(0, 0), Pt(10, 0));
+  g.AddLine(Pt(0, 5), Pt(10, 5));
+  EXPECT_EQ(g.GetPlaceEpsilon(), eps);
+
+  CGraphCurve* v1 = g.AddLine(Pt(2, -1), Pt(2, 6));
+  g.AddLine(Pt(8, -1), Pt(8, 6));
+  // Move one end of one crossing by 3 eps, as if the intersector had
+  // reported it on a different point of that curve.
+  CGraphPlace* p = PlaceAt(v1, Pt(2, 5));
+  ASSERT_NE(p, nullptr);
+  p->point.y += 3 * eps;
+  EXPECT_NEAR(g.GetPlaceEpsilon(), 3 * eps, 1e-12);
+  EXPECT_EQ(DealtPlaceCount(g), 0);
+}
+
+}  // namespace
+}  // namespace qel
