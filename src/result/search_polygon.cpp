@@ -57,14 +57,15 @@ void CSearchPolygon::Free() {
 }
 
 char* CSearchPolygon::CurveParamAsString() {
-  CCoedgeList* list = new CCoedgeList();
+  struct ListGuard {
+    CCoedgeList* list;
+    ~ListGuard() { list->Free(); }
+  } guard{new CCoedgeList()};
   for (const CGraphCurveParam& piece : curveParams) {
-    CCurve2d* c = piece.GetPieceCurve();
-    if (c) list->AddCurve(c, false);  // the list takes the curve over
+    // The list takes each piece curve over.
+    if (CCurve2d* c = piece.GetPieceCurve()) guard.list->AddCurve(c, false);
   }
-  char* text = list->AsString();
-  list->Free();
-  return text;
+  return guard.list->AsString();
 }
 
 }  // namespace qel

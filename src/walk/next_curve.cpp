@@ -19,14 +19,15 @@ bool IsThinLoop(const CGraphCurveParam& cur, const CGraphCurveParam& cand, doubl
   if (!cur.startPlace || !cand.endPlace) return false;
   const CVec2<double> d = cand.endPlace->point - cur.startPlace->point;
   if (d.x * d.x + d.y * d.y > tol * tol) return false;
-  CLoop* loop = new CLoop();
-  CCurve2d* a = cur.GetPieceCurve();
-  CCurve2d* b = cand.GetPieceCurve();
-  if (a) loop->AddCurve(a, false);
-  if (b) loop->AddCurve(b, false);
-  const double area = loop->Area();
-  const double perimeter = loop->Perimeter();
-  loop->Free();
+  struct LoopGuard {
+    CLoop* loop;
+    ~LoopGuard() { loop->Free(); }
+  } guard{new CLoop()};
+  // The loop takes each piece curve over as it is added.
+  if (CCurve2d* a = cur.GetPieceCurve()) guard.loop->AddCurve(a, false);
+  if (CCurve2d* b = cand.GetPieceCurve()) guard.loop->AddCurve(b, false);
+  const double area = guard.loop->Area();
+  const double perimeter = guard.loop->Perimeter();
   if (tol * tol > std::fabs(area)) return true;
   return tol > std::fabs(area / perimeter);
 }

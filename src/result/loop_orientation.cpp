@@ -1,0 +1,113 @@
+// Orientation of walked loops: the anticlockwise test, the repair that
+// removes spurs and turns a loop anticlockwise, and loop reversal.
+#include <cmath>
+#include <vector>
+
+#include "kernel/coedge_list.h"
+#include "kernel/curve2d.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+#include "result/kernel_hold.h"
+#include "result/loop_tolerance.h"
+
+namespace qel {
+namespace {
+
+// A temporary loop of the pieces' own curves, in list order.  A piece
+// without a curve still gets a coedge, so that the validity check refuses
+// the loop.
+KernelHold<CLoop> PieceLoop(const CGraphCurveParam* pieces, size_t count) {
+  KernelHold<CLoop> loop(new CLoop());
+  for (size_t i = 0; i < count; ++i) {
+    KernelHold<CCurve2d> curve(pieces[i].GetPieceCurve());
+    loop->AddCurve(curve.get(), false);
+    curve.release();
+  }
+  return loop;
+}
+
+bool PointsWithin(const CGraphPlace* a, const CGraphPlace* b, double tol) {
+  const CVec2<double> d = a->point - b->point;
+  return d.x * d.x + d.y * d.y <= tol * tol;
+}
+
+// Two pieces that run out and come back: each ends where the other starts.
+bool IsClosedPair(const CGraphCurveParam& cur, const CGraphCurveParam& next, double tol) {
+  if (!cur.startPlace || !cur.endPlace || !next.startPlace || !next.endPlace) return false;
+  return PointsWithin(cur.startPlace, next.endPlace, tol) && PointsWithin(cur.endPlace, next.startPlace, tol);
+}
+
+// A closed pair that encloses no real area, or only a sliver thinner than a
+// quarter of the tolerance.
+bool IsSpur(const CGraphCurveParam& cur, const CGraphCurveParam& next, double tol) {
+  const CGraphCurveParam pair[2] = {cur, next};
+  const KernelHold<CLoop> loop = PieceLoop(pair, 2);
+  const double area = loop->Area();
+  if (tol * tol > std::fabs(area)) return true;
+  return kThinLoopFactor * tol > std::fabs(area / loop->Perimeter());
+}
+
+}  // namespace
+
+bool CSearchGraph::IsAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces) {
+  if (pieces.size() < 2) return false;
+  const double d = distEpsilon;
+  const KernelHold<CLoop> loop = PieceLoop(pieces.data(), pieces.size());
+  loop->CalDistEpsilon();
+  loop->SetDistEpsilon(CappedLoopTolerance(loop->DistEpsilon(), d));
+  if (!loop->IsValid(kCheckAll)) return false;
+  // Written so that a NaN area or width counts as no extent.
+  const double area = loop->Area();
+  if (!(std::fabs(area) >= d * d)) return false;
+  if (!(std::fabs(area / loop->Perimeter()) >= d)) return false;
+  return area >= 0.0;
+}
+
+bool CSearchGraph::AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces) {
+  const double d = distEpsilon;
+  // Every step either removes two pieces or moves on by one, so the scan
+  // ends.  It does not step back after a removal: the piece before a
+  // removed pair meets the one after it only through the wrap-around pair.
+  for (size_t i = 0; i < pieces.size();) {
+    const size_t n = pieces.size();
+    const size_t j = (i + 1) % n;
+    if (!IsClosedPair(pieces[i], pieces[j], d) || !IsSpur(pieces[i], pieces[j], d)) {
+      ++i;
+      continue;
+    }
+    if (i + 1 == n) {
+      pieces.erase(pieces.begin());
+      if (!pieces.empty()) pieces.pop_back();
+    } else {
+      pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+
+  if (pieces.size() < 2) return false;
+  const KernelHold<CLoop> loop = PieceLoop(pieces.data(), pieces.size());
+  loop->SetDistEpsilon(d);
+  if (!loop->IsValid(kCheckAll)) return false;
+  const double area = loop->Area();
+  if (!(std::fabs(area) >= d * d)) return false;
+  if (!(std::fabs(area / loop->Perimeter()) >= kThinLoopFactor * d)) return false;
+  if (area < 0.0) {
+    std::vector<CGraphCurveParam> reversed;
+    ReverseCurveParams(pieces, reversed);
+    pieces.swap(reversed);
+  }
+  return true;
+}
+
+void CSearchGraph::ReverseCurveParams(std::vector<CGraphCurveParam>& from, std::vector<CGraphCurveParam>& to) {
+  // Indexing, and the size taken first, keep this right when `from` and
+  // `to` are the same list.
+  const size_t n = from.size();
+  to.reserve(to.size() + n);
+  for (size_t k = n; k-- > 0;) {
+    const CGraphCurveParam& p = from[k];
+    to.push_back(CGraphCurveParam(p.curve, p.endPlace, p.startPlace));
+  }
+}
+
+}  // namespace qel

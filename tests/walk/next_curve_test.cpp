@@ -1,0 +1,231 @@
+// Neighbouring places along a curve and the choice of the next piece:
+// chained positions, dealt places, dead ends and the thin-loop test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/search_graph_test_access.h"
+#include "support/walk_drawing.h"
+
+namespace qel {
+namespace {
+
+using qel_test::Arc;
+using qel_test::DealtPlaceCount;
+using qel_test::Piece;
+using qel_test::PlaceAt;
+using qel_test::Pt;
+using Access = SearchGraphTestAccess;
+
+// A base line along y = 0 crossed by fan lines rising from it.  Three of
+// them start at x = 1, 1 + 0.6 tol and 1 + 1.2 tol: each is within the
+// tolerance of the one before, so the three places form one position,
+// although the first and the last are farther apart than the tolerance.
+// Single crossings lie at x = 0.2, 5 and 8.
+struct ChainedPlaces : ::testing::Test {
+  CSearchGraph g;
+  double tol = 0;
+  CGraphCurve* base = nullptr;
+  CGraphPlace* before = nullptr;
+  CGraphPlace* run[3] = {nullptr, nullptr, nullptr};
+  CGraphPlace* at5 = nullptr;
+  CGraphPlace* at8 = nullptr;
+
+  void SetUp() override {
+    tol = g.GetDistEpsilon();
+    base = g.AddLine(Pt(0, 0), Pt(10, 0));
+    auto rise = [&](double x, double dx) { g.AddLine(Pt(x, 0), Pt(x + dx, 10)); };
+    rise(0.2, 0);
+    const double xs[3] = {1.0, 1.0 + 0.6 * tol, 1.0 + 1.2 * tol};
+    const double leans[3] = {-8, 0, 8};
+    for (int i = 0; i < 3; ++i) rise(xs[i], leans[i]);
+    rise(5, 0);
+    rise(8, 0);
+    std::vector<CGraphPlace*>& places = *base->GetPlaceList();
+    ASSERT_EQ(places.size(), 6u);
+    before = places[0];
+    for (int i = 0; i < 3; ++i) run[i] = places[1 + i];
+    at5 = places[4];
+    at8 = places[5];
+    ASSERT_NEAR(run[2]->t - run[0]->t, 1.2 * tol, 1e-9);
+  }
+};
+
+TEST_F(ChainedPlaces, ChainedRunIsOnePositionBothWays) {
+  for (CGraphPlace* p : run) {
+    EXPECT_EQ(Access::GetForwardsPlace(g, base, p), at5);
+    EXPECT_EQ(Access::GetBackwardsPlace(g, base, p), before);
+  }
+  EXPECT_EQ(Access::GetForwardsPlace(g, base, at8), nullptr);
+  EXPECT_EQ(Access::GetBackwardsPlace(g, base, before), nullptr);
+  // A place of another curve is not found on this one.
+  CGraphPlace* foreign = (*g.GetCurveList())[1]->GetPlaceList()->front();
+  EXPECT_EQ(Access::GetForwardsPlace(g, base, foreign), nullptr);
+}
+
+TEST_F(ChainedPlaces, DealtPlacesArePassedOverOnlyWithinTheNextPosition) {
+  // The next position from `before` is the run: its first free place counts.
+  run[0]->SetIsPlaceDealed(true);
+  EXPECT_EQ(Access::GetForwardsPlace(g, base, before), run[1]);
+  // The whole run dealt: there is no forward place, although 5 and 8 are free.
+  run[1]->SetIsPlaceDealed(true);
+  run[2]->SetIsPlaceDealed(true);
+  EXPECT_EQ(Access::GetForwardsPlace(g, base, before), nullptr);
+  // A dealt single place next: nothing either.
+  at5->SetIsPlaceDealed(true);
+  EXPECT_EQ(Access::GetForwardsPlace(g, base, run[0]), nullptr);
+  EXPECT_EQ(Access::GetBackwardsPlace(g, base, at8), nullptr);
+}
+
+TEST_F(ChainedPlaces, SamePlaceListGivesPlaceThenLaterThenEarlier) {
+  std::vector<CGraphPlace*> out{at8};  // not cleared first
+  Access::GetSamePlaceList(g, base, run[1], out);
+  EXPECT_EQ(out, (std::vector<CGraphPlace*>{at8, run[1], run[2], run[0]}));
+  out.clear();
+  Access::GetSamePlaceList(g, base, at5, out);
+  EXPECT_EQ(out, std::vector<CGraphPlace*>{at5});
+}
+
+TEST_F(ChainedPlaces, CrossingPlaceAndOtherPlaceLookups) {
+  CGraphCurve* middleFan = run[1]->otherCurve;
+  CGraphCurve* lastFan = run[2]->otherCurve;
+  // Compared with run[0]'s own parameter: run[1] is within tol, run[2] not.
+  EXPECT_EQ(Access::GetCrsPlace(g, base, run[0], middleFan), run[1]);
+  EXPECT_EQ(Access::GetCrsPlace(g, base, run[0], lastFan), nullptr);
+  EXPECT_EQ(Access::GetCrsPlace(g, base, run[1], lastFan), run[2]);
+
+  CGraphCurve* oc = nullptr;
+  CGraphPlace* op = nullptr;
+  Access::GetOtherPlace(g, nullptr, at5, &oc, &op);
+  EXPECT_EQ(oc, at5->otherCurve);
+  EXPECT_EQ(op, at5->twin);
+  EXPECT_EQ(op->twin, at5);
+}
+
+TEST_F(ChainedPlaces, FindSamePointMatchesStartPointsWithinTolerance) {
+  std::vector<CGraphCurveParam> pieces;
+  EXPECT_EQ(Access::FindSamePoint(g, base, at5, pieces), pieces.end());
+  pieces.push_back(CGraphCurveParam(base, before, run[0]));
+  pieces.push_back(CGraphCurveParam(base, run[2], at5));
+  pieces.push_back(CGraphCurveParam(base, at5, at8));
+  // run[0] lies 1.2 tol from run[2]'s point: too far; run[1] 0.6 tol: close enough.
+  EXPECT_EQ(Access::FindSamePoint(g, base, run[0], pieces), pieces.end());
+  EXPECT_EQ(Access::FindSamePoint(g, base, run[1], pieces), pieces.begin() + 1);
+  EXPECT_EQ(Access::FindSamePoint(g, base, at5, pieces), pieces.begin() + 2);
+  // A place that is not on the curve named finds nothing.
+  EXPECT_EQ(Access::FindSamePoint(g, run[1]->otherCurve, at5, pieces), pieces.end());
+}
+
+// Arriving at the end of the base line, which there meets a bar that has
+// no other place: the crossing leads nowhere.
+//
+//           |  bar
+//   ---+----+
+//      |    |
+TEST(GetNextCurve, DeadEndCrossingIsMarkedDealtAndNextKept) {
+  CSearchGraph g;
+  CGraphCurve* base = g.AddLine(Pt(0, 0), Pt(10, 0));
+  g.AddLine(Pt(5, -5), Pt(5, 5));
+  CGraphCurve* bar = g.AddLine(Pt(10, -5), Pt(10, 5));
+  CGraphCurveParam cur = Piece(base, Pt(5, 0), Pt(10, 0));
+  CGraphPlace* end = cur.endPlace;
+  ASSERT_NE(end, nullptr);
+  const CGraphCurveParam sentinel(base, cur.startPlace, cur.startPlace);
+  CGraphCurveParam next = sentinel;
+  EXPECT_FALSE(Access::GetNextCurve(g, cur, next, true));
+  EXPECT_EQ(next.curve, sentinel.curve);
+  EXPECT_EQ(next.startPlace, sentinel.startPlace);
+  EXPECT_EQ(next.endPlace, sentinel.endPlace);
+  EXPECT_EQ(cur.endPlace, end);
+  EXPECT_TRUE(end->GetIsPlaceDealed());
+  EXPECT_TRUE(PlaceAt(bar, Pt(10, 0))->GetIsPlaceDealed());
+  EXPECT_EQ(DealtPlaceCount(g), 2);
+  // Later calls of the same search skip the dealt crossing.
+  cur.endPlace = end;
+  EXPECT_FALSE(Access::GetNextCurve(g, cur, next, false));
+  EXPECT_EQ(DealtPlaceCount(g), 2);
+}
+
+// Two arcs through (0, 0) and (10, 0), one bulging up by h, one down: a
+// lens.  Arriving at (10, 0) along the upper arc, the lower one leads back
+// to the start and closes a two-piece loop, which is refused when it is
+// thinner than the tolerance.  The tolerance is raised after intake, which
+// leaves the places as they were.
+struct Lens {
+  CSearchGraph g;
+  CGraphCurve* upper = nullptr;
+  CGraphCurve* lower = nullptr;
+  double area = 0;
+  double perimeter = 0;
+
+  explicit Lens(double h) {
+    // Circle through both ends with sagitta h: radius r, centre at depth r - h.
+    const double half = 5.0;
+    const double r = (half * half + h * h) / (2 * h);
+    const double a = std::asin(half / r) / qel_test::kDeg;
+    upper = g.AddCurve(Arc(5, h - r, r, 90 + a, 90 - a, false), false);
+    lower = g.AddCurve(Arc(5, r - h, r, 270 - a, 270 + a, true), false);
+    const double theta = 2 * std::asin(half / r);
+    const double segment = 0.5 * r * r * (theta - std::sin(theta));
+    area = 2 * segment;
+    perimeter = 2 * r * theta;
+  }
+  CGraphCurveParam Arriving() { return Piece(upper, Pt(0, 0), Pt(10, 0)); }
+};
+
+TEST(GetNextCurve, ThinLoopTestAcceptsAWideLensAndRefusesANarrowOne) {
+  Lens lens(1.0);
+  ASSERT_NE(lens.upper, nullptr);
+  ASSERT_NE(lens.lower, nullptr);
+  ASSERT_EQ(lens.upper->GetPlaceList()->size(), 2u);
+  const double meanWidth = lens.area / lens.perimeter;
+  struct Case {
+    const char* name;
+    double tol;
+    bool accepted;
+  } cases[] = {
+      {"wider than the tolerance", 0.5 * meanWidth, true},
+      {"mean width below the tolerance", 2.0 * meanWidth, false},
+      {"area below the tolerance squared", 1.1 * std::sqrt(lens.area), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lens.g.SetDistEpsilon(c.tol);
+    CGraphCurveParam cur = lens.Arriving();
+    CGraphCurveParam next;
+    EXPECT_EQ(Access::GetNextCurve(lens.g, cur, next, true), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(next.curve, lens.lower);
+      EXPECT_NEAR(next.endPlace->point.x, 0.0, 1e-9);
+    }
+    EXPECT_EQ(DealtPlaceCount(lens.g), 0);
+  }
+}
+
+// A walker arrives at (10, 0) along the base line; a line goes on straight
+// and a bar crosses there.  The continuation along the same curve is taken
+// without the thin-loop test and must be beaten by a crossing candidate.
+TEST(GetNextCurve, ContinuationAlongTheCurveIsTakenWhenNothingBeatsIt) {
+  CSearchGraph g;
+  CGraphCurve* base = g.AddLine(Pt(0, 0), Pt(20, 0));
+  g.AddLine(Pt(5, -5), Pt(5, 5));
+  g.AddLine(Pt(10, -5), Pt(10, 0));  // a stub on the right-hand side
+  g.AddLine(Pt(9, -3), Pt(11, -3));  // gives the stub a piece
+  g.AddLine(Pt(15, -5), Pt(15, 5));
+  CGraphCurveParam cur = Piece(base, Pt(5, 0), Pt(10, 0));
+  CGraphCurveParam next;
+  // Leftmost: straight on beats the right turn down the stub.
+  ASSERT_TRUE(Access::GetNextCurve(g, cur, next, true));
+  EXPECT_EQ(next.curve, base);
+  EXPECT_EQ(next.startPlace, PlaceAt(base, Pt(10, 0)));
+  EXPECT_EQ(next.endPlace, PlaceAt(base, Pt(15, 0)));
+  // Rightmost: the stub wins.
+  cur = Piece(base, Pt(5, 0), Pt(10, 0));
+  ASSERT_TRUE(Access::GetNextCurve(g, cur, next, false));
+  EXPECT_NE(next.curve, base);
+  EXPECT_NEAR(next.endPlace->point.y, -3.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace qel
