@@ -1,0 +1,211 @@
+// The region stage of the pick-point search: the start piece under the
+// point, and the walk that takes the leftmost turn at every place until it
+// is back at its start, backing out of dead ends and cutting off the loops
+// it closes on its own path.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "kernel/box2.h"
+#include "kernel/curv_curv_int.h"
+#include "kernel/curve2d.h"
+#include "kernel/line2d.h"
+#include "qel/equal_within.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_curve_param.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+#include "qel/search_polygon.h"
+#include "result/kernel_hold.h"
+#include "search/walk_path.h"
+
+namespace qel {
+namespace {
+
+// The probe runs this far below the graph's box, so that it certainly
+// leaves the drawing (drawing units).
+constexpr double kProbeDrop = 500.0;
+// Start of the running highest hit.
+constexpr double kNoHitY = -1e100;
+// Every step of the walk either grows the path, backs out of a dead end
+// (dealing two places) or cuts off a loop (dealing its places); no honest
+// walk comes near this many steps per piece of the graph.
+constexpr int64_t kWalkStepsPerPiece = 64;
+
+void Deal(CGraphPlace* p) {
+  if (p) p->SetIsPlaceDealed(true);
+}
+void Undeal(CGraphPlace* p) {
+  if (p) p->SetIsPlaceDealed(false);
+}
+// A place and the place of the same crossing on the other curve.
+void DealWithTwin(CGraphPlace* p) {
+  if (!p) return;
+  p->SetIsPlaceDealed(true);
+  Deal(p->twin);
+}
+
+bool InPlaceList(CGraphCurve* c, const CGraphPlace* p) {
+  if (!c || !p) return false;
+  const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+  return std::find(places.begin(), places.end(), p) != places.end();
+}
+
+}  // namespace
+
+bool CSearchGraph::GetClosestStartCurve(const CVec2<double>& pt, CGraphCurveParam& start) {
+  const double tol = distEpsilon;
+  const CBox2<double> graphBox = GetBoundingBox();
+  KernelHold<CLine2d> probe(new CLine2d(pt, CVec2<double>(pt.x, graphBox.minY - kProbeDrop)));
+  CCurvCurvIntersector intersector;
+  intersector.distEpsilon = tol;
+
+  double highestY = kNoHitY;
+  CGraphCurve* best = nullptr;
+  double bestT = 0.0;
+  // Only curves whose box spans pt.x and reaches down to pt.y can be hit;
+  // the index hands them over in the order of its data iterator, so ties
+  // go to the same curve as in a visit of every curve.  Curves outside
+  // that box are left unmarked: no attempt at this point can use them.
+  const double qmin[2] = {pt.x, -std::numeric_limits<double>::infinity()};
+  const double qmax[2] = {pt.x, pt.y};
+  rtree.FindOverlapping(qmin, qmax, [&](CGraphCurve* c) {
+    if (c->GetIsExcluded()) return true;
+    // Stays set unless the probe hits the curve: a curve that cannot start
+    // now cannot start a later attempt at the same point either.
+    c->SetIsExcluded(true);
+    const CBox2<double> b = c->GetBox();
+    if (b.minX > pt.x || pt.x > b.maxX || b.minY > pt.y) return true;
+    const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    if (places.size() < 2 || EqualWithin(places.front()->t, places.back()->t, tol)) return true;
+    const double lo = places.front()->t - tol;
+    const double hi = places.back()->t + tol;
+
+    CCurvCurvInt* hits = nullptr;
+    intersector.Intersect(probe.get(), c->curve, &hits);
+    bool counted = false;
+    bool raised = false;
+    for (const CCurvCurvInt* h = hits; h; h = h->next) {
+      double t = h->first2.t;
+      double y = h->first1.point.y;
+      if (h->overlap && h->second1.point.y > y) {
+        t = h->second2.t;
+        y = h->second1.point.y;
+      }
+      if (!(lo < t && t < hi)) continue;
+      counted = true;
+      if (y > highestY) {
+        highestY = y;
+        bestT = t;
+        raised = true;
+      }
+    }
+    intersector.ClearCurvCurvInt(hits);
+    if (counted) c->SetIsExcluded(false);
+    if (raised) best = c;
+    return true;
+  });
+  if (!best) return false;
+
+  start.curve = best;
+  const std::vector<CGraphPlace*>& places = *best->GetPlaceList();
+  std::size_t k = 0;
+  while (k < places.size() && !(places[k]->t > bestT + tol)) ++k;
+  if (k == places.size()) return true;
+  // Run under the point from left to right, so that the point is on the
+  // left of the piece.
+  if (best->curve->GetFirstDer(bestT).x > 0.0) {
+    if (k == 0) return true;
+    start.startPlace = places[k - 1];
+    start.endPlace = GetForwardsPlace(best, places[k - 1]);
+  } else {
+    start.startPlace = places[k];
+    start.endPlace = GetBackwardsPlace(best, places[k]);
+  }
+  return true;
+}
+
+bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
+  CGraphCurveParam cur = start;
+  CGraphCurveParam next;
+  if (!cur.curve || !cur.endPlace) return false;
+
+  std::vector<CGraphCurveParam>& path = rec.curveParams;
+  // The start points of the path, hashed: the closure test then costs the
+  // same on a long walk as on a short one.
+  PathStartIndex starts(distEpsilon);
+  for (std::size_t i = 0; i < path.size(); ++i) starts.Add(i, path[i]);
+  const int64_t maxSteps = kWalkStepsPerPiece * (static_cast<int64_t>(std::max<int32_t>(pieceCount, 0)) + 2);
+
+  for (int64_t step = 0; step < maxSteps; ++step) {
+    if (!path.empty() && InPlaceList(cur.curve, cur.endPlace)) {
+      const std::size_t k = starts.FindFirst(cur.endPlace->point, path);
+      if (k == 0) {
+        path.push_back(cur);
+        for (CGraphCurveParam& q : path) {
+          Deal(q.startPlace);
+          Deal(q.endPlace);
+        }
+        return true;
+      }
+      if (k != kNoPathPiece) {
+        // Back at a point of its own path: the stretch from there is a
+        // loop of its own, and the walk goes on from the piece before it.
+        for (std::size_t i = path.size(); i-- > k - 1;) starts.Remove(i, path[i]);
+        rec.loopCurveParams.emplace_back();
+        DivideSelfIntCurveParams(rec, path.begin() + static_cast<std::ptrdiff_t>(k), cur,
+                                 rec.loopCurveParams.back());
+        if (!cur.endPlace) return false;
+      }
+    }
+
+    if (GetNextCurve(cur, next, true)) {
+      starts.Add(path.size(), cur);
+      path.push_back(cur);
+      cur = next;
+    } else {
+      Deal(cur.startPlace);
+      if (path.empty()) return false;
+      // A dead end: close it and try another way from the piece before.
+      Deal(cur.endPlace);
+      starts.Remove(path.size() - 1, path.back());
+      cur = path.back();
+      path.pop_back();
+      Undeal(cur.endPlace);
+    }
+    if (!cur.endPlace) return false;
+  }
+  return false;
+}
+
+void CSearchGraph::DivideSelfIntCurveParams(CSearchPolygon& rec, std::vector<CGraphCurveParam>::iterator it,
+                                            CGraphCurveParam& cur, std::vector<CGraphCurveParam>& loop) {
+  std::vector<CGraphCurveParam>& path = rec.curveParams;
+  for (auto q = it; q != path.end(); ++q) {
+    DealWithTwin(q->startPlace);
+    DealWithTwin(q->endPlace);
+    loop.push_back(*q);
+  }
+  path.erase(it, path.end());
+
+  DealWithTwin(cur.startPlace);
+  if (!loop.empty()) {
+    // The joint is to meet through twin places.
+    CorrectTheNextPlace(cur, loop.front());
+    CorrectThePlace(loop.front(), cur);
+  }
+  DealWithTwin(cur.endPlace);
+  loop.push_back(cur);
+
+  if (path.empty()) {
+    cur = CGraphCurveParam();
+    return;
+  }
+  cur = path.back();
+  path.pop_back();
+  Undeal(cur.endPlace);
+}
+
+}  // namespace qel

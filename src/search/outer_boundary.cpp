@@ -1,0 +1,182 @@
+// The outer boundary of every connected group of curves: a walk from the
+// group's leftmost, lowest place that always takes the rightmost turn, so
+// that the unbounded plane stays on its right and the boundary closes
+// anticlockwise.  Where the walk comes back to a place it has passed, the
+// stretch that closes there is cut off as a boundary of its own.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "qel/graph_curve.h"
+#include "qel/graph_curve_param.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+#include "qel/search_polygon.h"
+#include "search/start_point_scan.h"
+#include "search/walk_path.h"
+
+namespace qel {
+namespace {
+
+// A walk that keeps backing out of dead ends and re-entering them could in
+// principle go round for ever; no honest walk comes near this many steps
+// per piece of the graph.
+constexpr int64_t kWalkStepsPerPiece = 64;
+
+void Deal(CGraphPlace* p) {
+  if (p) p->SetIsPlaceDealed(true);
+}
+void Undeal(CGraphPlace* p) {
+  if (p) p->SetIsPlaceDealed(false);
+}
+// A place and the place of the same crossing on the other curve.
+void DealWithTwin(CGraphPlace* p) {
+  if (!p) return;
+  p->SetIsPlaceDealed(true);
+  Deal(p->twin);
+}
+
+bool InPlaceList(CGraphCurve* c, const CGraphPlace* p) {
+  const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+  return std::find(places.begin(), places.end(), p) != places.end();
+}
+
+}  // namespace
+
+void CSearchGraph::SearchOutPolygons(std::vector<CSearchPolygon>& polygons) {
+  const std::size_t first = polygons.size();
+  pieceCount = CalcAllCurveParamCount();
+  CheckPlacesInDisEpsilon();
+
+  // One start piece and parameter for all passes: a failed start search
+  // leaves them as they were.
+  CGraphCurveParam start;
+  double t = 0.0;
+  StartPtScan scan(rtree, distEpsilon);
+  for (uint32_t pass = 0; pass < curveCount; ++pass) {
+    CGraphCurve* c = GetStartPt(t, scan);
+    if (!c) break;
+    if (GetStartCurve(c, t, start)) {
+      if (GetOutPolygons(start, polygons)) {
+        SetRelaDealed(start.curve);
+      } else {
+        // Walks may still pass over it; it never starts one again.
+        start.curve->SetIsDealed(false);
+      }
+    }
+    pathCurveSet.clear();
+  }
+
+  for (std::size_t i = first; i < polygons.size(); ++i) polygons[i].polygon = GetPolygon(polygons[i], false);
+
+  RemoveNestedOutPolygons(polygons, first);
+
+  ResetState();
+  if (!keepPieceLists) {
+    for (std::size_t i = first; i < polygons.size(); ++i) {
+      polygons[i].curveParams.clear();
+      polygons[i].loopCurveParams.clear();
+    }
+  }
+}
+
+void CSearchGraph::SearchOutPolygons(std::vector<CPolygon*>& polygons) {
+  std::vector<CSearchPolygon> recs;
+  SearchOutPolygons(recs);
+  for (CSearchPolygon& rec : recs) {
+    if (rec.polygon) polygons.push_back(rec.polygon);
+  }
+}
+
+bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSearchPolygon>& out) {
+  if (!start.curve || !start.endPlace) return false;
+  const double eps = distEpsilon;
+  CGraphCurveParam cur = start;
+  WalkPath path(eps);
+  CGraphCurveParam pending;
+  bool havePending = false;
+  bool cut = false;
+  const int64_t maxSteps = kWalkStepsPerPiece * (static_cast<int64_t>(std::max<int32_t>(pieceCount, 0)) + 2);
+
+  for (int64_t step = 0; step < maxSteps; ++step) {
+    pathCurveSet.insert(cur.curve);
+
+    if (!path.Empty() && InPlaceList(cur.curve, cur.endPlace)) {
+      const std::size_t k = path.FindFirstStartNear(cur.endPlace->point);
+      if (k != kNoPathPiece) {
+        cut = true;
+        if (k == 0) {
+          // Back at the start: the boundary is closed.
+          path.Push(cur);
+          std::vector<CGraphCurveParam>& pieces = path.Pieces();
+          if (!IsAnticlosewiseCurveParam(pieces)) return false;
+          for (CGraphCurveParam& q : pieces) q.curve->SetIsDealed(true);
+          CSearchPolygon rec;
+          rec.curveParams = std::move(pieces);
+          SetCurveParamsOutOfSearchPolygonOutFlag(rec);
+          out.push_back(std::move(rec));
+          return true;
+        }
+        // Back at a place passed before: the stretch from there on, with
+        // the current piece, is a loop of its own.
+        CSearchPolygon loop;
+        std::vector<CGraphCurveParam>& s = loop.curveParams;
+        path.MoveTail(k, s);
+        for (CGraphCurveParam& q : s) {
+          DealWithTwin(q.startPlace);
+          DealWithTwin(q.endPlace);
+        }
+        DealWithTwin(cur.startPlace);
+        // The joint is to meet through twin places.
+        CorrectTheNextPlace(cur, s.front());
+        CorrectThePlace(s.front(), cur);
+        DealWithTwin(cur.endPlace);
+        s.push_back(cur);
+        cur = path.Pop();
+        Undeal(cur.endPlace);
+        const CGraphCurveParam firstOfLoop = s.front();
+        if (AdjustToAnticlosewiseCurveParam(s)) {
+          for (CGraphCurveParam& q : s) q.curve->SetIsDealed(true);
+          SetCurveParamsInSelfIntSearchPolygonDealed(loop);
+          out.push_back(std::move(loop));
+          pending = firstOfLoop;
+          havePending = true;
+        }
+      }
+    }
+
+    CGraphCurveParam next;
+    bool found = GetNextCurve(cur, next, false);
+    if (havePending) {
+      // Keep out of the loop just cut off.
+      if (found && next.startPlace && next.endPlace &&
+          WithinDistance(next.startPlace->point, pending.startPlace->point, eps) &&
+          WithinDistance(next.endPlace->point, pending.endPlace->point, eps)) {
+        found = false;
+      }
+      havePending = false;
+    }
+
+    if (found) {
+      path.Push(cur);
+      cur = next;
+      if (path.Size() > static_cast<std::size_t>(std::max<int32_t>(pieceCount, 0)) + 1) break;
+    } else {
+      if (path.Empty()) {
+        Undeal(cur.startPlace);
+        break;
+      }
+      Deal(cur.endPlace);
+      cur = path.Pop();
+      Undeal(cur.endPlace);
+    }
+    if (!cur.endPlace) break;
+  }
+
+  if (cut) start.curve->SetIsOuterCurve(true);
+  return cut;
+}
+
+}  // namespace qel

@@ -1,0 +1,89 @@
+// Spikes of a loop being divided: a piece followed by one that runs back
+// over it, and the means to cut such a spike off at a crossing.
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "kernel/constants.h"
+#include "kernel/curve2d.h"
+#include "kernel/position_judge.h"
+#include "qel/equal_within.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_curve_param.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+#include "result/kernel_hold.h"
+#include "walk/unit_vector.h"
+
+namespace qel {
+namespace {
+
+double Distance(const CVec2<double>& a, const CVec2<double>& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+bool Usable(const CGraphCurveParam& p) { return p.curve && p.curve->curve && p.startPlace && p.endPlace; }
+
+// The first place of `c`'s list that crosses `other`, or null.
+CGraphPlace* FirstPlaceCrossing(CGraphCurve* c, const CGraphCurve* other) {
+  for (CGraphPlace* q : *c->GetPlaceList()) {
+    if (q->otherCurve == other) return q;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool CSearchGraph::IsCurveParamOverlap(CGraphCurveParam& a, CGraphCurveParam& b, int& kind, double tol) {
+  if (!Usable(a) || !Usable(b)) return false;
+  CCurve2d* ca = a.curve->curve;
+  CCurve2d* cb = b.curve->curve;
+  if (ca->Type() != cb->Type()) return false;
+
+  if (ca->Type() == kCurveLine) {
+    const CVec2<double> uA = walk::UnitOrZero(a.endPlace->point - a.startPlace->point);
+    const CVec2<double> uB = walk::UnitOrZero(b.endPlace->point - b.startPlace->point);
+    const CVec2<double> sum = uA + uB;
+    if (!(sum.x * sum.x + sum.y * sum.y <= g_AngleEpsilon * g_AngleEpsilon)) return false;
+    // B must lie on A's line: two pieces exactly on one line part by 0.
+    bool onRight = false;
+    const double s = a.CalcSeparation(b, onRight, tol);
+    if (!(std::fabs(s) <= tol)) return false;
+    const double lA = Distance(a.startPlace->point, a.endPlace->point);
+    const double lB = Distance(b.startPlace->point, b.endPlace->point);
+    if (EqualWithin(lA, lB, g_DistEpsilon)) {
+      kind = kCurvesCoincide;
+    } else {
+      kind = lA > lB ? kCurveSecondInFirst : kCurveFirstInSecond;
+    }
+    return true;
+  }
+
+  const KernelHold<CCurve2d> subA(GetPieceSubCurve(a));
+  const KernelHold<CCurve2d> subB(GetPieceSubCurve(b));
+  CPositionJudge judge;
+  judge.SetDistEpsilon(tol);
+  kind = judge.GetCurveCurvePosition(subA.get(), subB.get());
+  return kind == kCurvesCoincide || kind == kCurveFirstInSecond || kind == kCurveSecondInFirst;
+}
+
+CCurve2d* CSearchGraph::GetPieceSubCurve(const CGraphCurveParam& piece) {
+  if (!Usable(piece)) return nullptr;
+  CCurve2d* copy = piece.curve->curve->Clone();
+  double lo = piece.startPlace->t;
+  double hi = piece.endPlace->t;
+  if (lo > hi) std::swap(lo, hi);
+  if (copy->CanSubdivide(lo)) copy->Subdivide(lo, false);
+  if (copy->CanSubdivide(hi)) copy->Subdivide(hi, true);
+  return copy;
+}
+
+bool CSearchGraph::JoinAtCrossPlaces(CGraphCurveParam& a, CGraphCurveParam& b) {
+  if (!a.curve || !b.curve) return false;
+  CGraphPlace* p = FirstPlaceCrossing(a.curve, b.curve);
+  CGraphPlace* q = FirstPlaceCrossing(b.curve, a.curve);
+  if (!p || !q) return false;
+  a.endPlace = p;
+  b.startPlace = q;
+  return true;
+}
+
+}  // namespace qel

@@ -1,0 +1,56 @@
+// The place corrections that make a cut-off loop meet exactly at its joint:
+// at a junction where several places of a curve lie within the tolerance,
+// the piece is moved to the place whose twin is where the next (or the
+// previous) piece begins (or ends).
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "qel/graph_curve.h"
+#include "qel/graph_curve_param.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+
+namespace qel {
+namespace {
+
+// Moves `*end` (a place of `curve`) to the place of the same position that
+// crosses `other` where `other` has a place at `otherT`: the two entries
+// are exchanged in the place list, so that the list stays ordered within
+// the tolerance, and `*end` becomes that place.
+void CorrectPlace(CGraphCurve* curve, CGraphPlace** end, CGraphCurve* other, double otherT, double tol) {
+  CGraphPlace* e = *end;
+  if (!curve || !e) return;
+  if (e->otherCurve == other && e->twin && e->twin->t == otherT) return;
+  if (curve == other && std::fabs(e->t - otherT) <= tol) return;
+  std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
+  const std::size_t none = places.size();
+  std::size_t at = none;
+  std::size_t match = none;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    CGraphPlace* q = places[i];
+    if (std::fabs(q->t - e->t) > tol) continue;
+    if (q == e) at = i;
+    if (q->otherCurve == other && q->twin && std::fabs(q->twin->t - otherT) <= tol) match = i;
+    if (at != none && match != none) {
+      std::swap(places[at], places[match]);
+      *end = places[at];
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void CSearchGraph::CorrectTheNextPlace(CGraphCurveParam& a, CGraphCurveParam& b) {
+  if (!b.startPlace) return;
+  CorrectPlace(a.curve, &a.endPlace, b.curve, b.startPlace->t, distEpsilon);
+}
+
+void CSearchGraph::CorrectThePlace(CGraphCurveParam& a, CGraphCurveParam& b) {
+  if (!b.endPlace) return;
+  CorrectPlace(a.curve, &a.startPlace, b.curve, b.endPlace->t, distEpsilon);
+}
+
+}  // namespace qel

@@ -1,0 +1,121 @@
+// The pick-point search: the smallest closed region around a point, found
+// by walking leftmost turns from the curve nearest below the point, with
+// the free-standing groups of curves inside it as holes.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kernel/box2.h"
+#include "kernel/polygon.h"
+#include "kernel/position_judge.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_curve_param.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+#include "qel/search_polygon.h"
+
+namespace qel {
+namespace {
+
+void Undeal(CGraphPlace* p) {
+  if (p) p->SetIsPlaceDealed(false);
+}
+void UndealWithTwin(CGraphPlace* p) {
+  if (!p) return;
+  p->SetIsPlaceDealed(false);
+  Undeal(p->twin);
+}
+
+bool InsideOrOn(ValuePosition pos) { return pos == kPosInside || pos == kPosOnBoundary; }
+
+}  // namespace
+
+bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
+  rec.Clear();
+  if (!std::isfinite(pt.x) || !std::isfinite(pt.y)) return false;
+  if (curveCount < 2) return false;
+  const CBox2<double> b = GetBoundingBox();
+  if (pt.x < b.minX || pt.x > b.maxX || pt.y < b.minY || pt.y > b.maxY) return false;
+  pieceCount = CalcAllCurveParamCount();
+
+  // Region stage: from the nearest curve below the point, then from the
+  // next one below, until a loop around the point closes.
+  CPolygon* region = nullptr;
+  for (uint32_t attempt = 0; attempt < curveCount; ++attempt) {
+    CGraphCurveParam start;
+    if (!GetClosestStartCurve(pt, start)) break;
+    if (GetCloseRegion(start, rec)) {
+      CPolygon* poly = GetPolygon(rec, false);
+      if (poly) {
+        if (InsideOrOn(GetPointPolygonPosition(pt, poly))) {
+          region = poly;
+          break;
+        }
+        FreePolygon(poly);
+      }
+    }
+    if (start.curve) start.curve->SetIsExcluded(true);
+    // The loops of this attempt are free again for the next one; the dead
+    // ends it closed stay closed.
+    for (std::vector<CGraphCurveParam>& loop : rec.loopCurveParams) {
+      for (CGraphCurveParam& q : loop) {
+        UndealWithTwin(q.startPlace);
+        UndealWithTwin(q.endPlace);
+      }
+    }
+    for (CGraphCurveParam& q : rec.curveParams) {
+      Undeal(q.startPlace);
+      Undeal(q.endPlace);
+    }
+    rec.Clear();
+  }
+  rec.polygon = region;
+
+  if (region) {
+    // Hole stage: the outer boundaries of what is left free inside.
+    SetOutPlaceDealed(rec);
+    std::vector<CSearchPolygon> islands;
+    CGraphCurveParam start;
+    double t = 0.0;
+    for (uint32_t pass = 0; pass < curveCount; ++pass) {
+      CGraphCurve* c = GetStartPt(t);
+      if (!c) break;
+      const std::size_t before = islands.size();
+      if (GetStartCurve(c, t, start) && GetOutPolygons(start, islands)) SetRelaDealed(start.curve);
+      // Nothing inside an island becomes another hole.
+      for (std::size_t i = before; i < islands.size(); ++i) SetInnerCurveDealed(islands[i]);
+      pathCurveSet.clear();
+    }
+
+    const std::size_t cutOffLoops = rec.loopCurveParams.size();
+    for (CSearchPolygon& island : islands) {
+      rec.loopCurveParams.emplace_back();
+      ReverseCurveParams(island.curveParams, rec.loopCurveParams.back());
+    }
+    if (!islands.empty()) {
+      CPolygon* withHoles = GetPolygon(rec, false);
+      if (!withHoles) {
+        FreePolygon(region);
+        rec.Clear();
+      } else if (InsideOrOn(GetPointPolygonPosition(pt, withHoles))) {
+        FreePolygon(region);
+        rec.polygon = withHoles;
+      } else {
+        // The point lies in a hole: the region goes back without holes.
+        FreePolygon(withHoles);
+        rec.polygon = region;
+        rec.loopCurveParams.resize(cutOffLoops);
+      }
+    }
+  }
+
+  ResetState();
+  if (!keepPieceLists) {
+    rec.curveParams.clear();
+    rec.loopCurveParams.clear();
+  }
+  return rec.polygon != nullptr;
+}
+
+}  // namespace qel

@@ -1,0 +1,496 @@
+// All regions of a drawing: every smallest closed region with the islands
+// it surrounds as holes.  Checked on the returned polygons: the number of
+// regions, each region's outer area and its holes; on generated drawings,
+// that the regions tile exactly what the outer boundaries enclose.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kernel/arc2d.h"
+#include "kernel/coedge.h"
+#include "kernel/coedge_list.h"
+#include "kernel/curve2d_mindist.h"
+#include "kernel/polygon.h"
+#include "support/walk_drawing.h"
+
+namespace qel_test {
+namespace {
+
+using qel::CCoedge;
+using qel::CCurve2d;
+using qel::CLoop;
+using qel::CPolygon;
+using qel::CSearchGraph;
+using qel::CSearchPolygon;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kAreaTol = 1e-6;
+
+struct Seg {
+  double x0, y0, x1, y1;
+};
+
+void AddSegs(CSearchGraph& g, const std::vector<Seg>& segs) {
+  for (const Seg& s : segs) g.AddLine(Pt(s.x0, s.y0), Pt(s.x1, s.y1));
+}
+
+// The sides of the axis-parallel rectangle [x0, x1] x [y0, y1].
+std::vector<Seg> Box(double x0, double y0, double x1, double y1) {
+  return {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
+}
+
+std::vector<Seg> Join(std::vector<Seg> a, const std::vector<Seg>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+void AddCircle(CSearchGraph& g, double cx, double cy, double r) { g.AddCurve(new CArc2d(Pt(cx, cy), r), false); }
+
+// K horizontal and K vertical lines through 0 .. K-1, each running from
+// `from` to `to`.
+void AddGrid(CSearchGraph& g, int k, double from, double to) {
+  for (int i = 0; i < k; ++i) {
+    g.AddLine(Pt(from, i), Pt(to, i));
+    g.AddLine(Pt(i, from), Pt(i, to));
+  }
+}
+
+// A region as the tests compare it: the signed area of its outer loop and
+// the areas of its holes, largest first.
+struct Region {
+  double outer;
+  std::vector<double> holes;
+};
+
+std::vector<Region> Summarise(const std::vector<CSearchPolygon>& recs) {
+  std::vector<Region> out;
+  for (const CSearchPolygon& r : recs) {
+    Region s{0.0, {}};
+    if (r.polygon && r.polygon->LoopCount() > 0) {
+      s.outer = r.polygon->GetLoop(0)->Area();
+      for (int i = 1; i < r.polygon->LoopCount(); ++i) s.holes.push_back(-r.polygon->GetLoop(i)->Area());
+    }
+    std::sort(s.holes.rbegin(), s.holes.rend());
+    out.push_back(s);
+  }
+  std::sort(out.begin(), out.end(), [](const Region& a, const Region& b) {
+    if (std::fabs(a.outer - b.outer) > kAreaTol) return a.outer < b.outer;
+    return a.holes.size() < b.holes.size();
+  });
+  return out;
+}
+
+std::string Describe(const std::vector<Region>& regions) {
+  std::string s;
+  for (const Region& r : regions) {
+    s += std::to_string(r.outer);
+    for (double h : r.holes) s += " -" + std::to_string(h);
+    s += "; ";
+  }
+  return s;
+}
+
+void FreeAll(std::vector<CSearchPolygon>& recs) {
+  for (CSearchPolygon& r : recs) r.Free();
+  recs.clear();
+}
+
+// Outer area minus the holes' areas.
+double NetArea(CPolygon* p) {
+  double a = 0.0;
+  for (int i = 0; i < p->LoopCount(); ++i) a += i == 0 ? p->GetLoop(i)->Area() : -std::fabs(p->GetLoop(i)->Area());
+  return a;
+}
+
+// The area enclosed by the outer boundaries of the drawing's groups.
+double EnclosedArea(CSearchGraph& g) {
+  std::vector<CSearchPolygon> outs;
+  g.SearchOutPolygons(outs);
+  double a = 0.0;
+  for (CSearchPolygon& r : outs) a += r.polygon->GetLoop(0)->Area();
+  FreeAll(outs);
+  return a;
+}
+
+// Every per-search flag except IsOuterCurve is clear.
+::testing::AssertionResult SearchStateIsClear(CSearchGraph& g) {
+  for (CGraphCurve* c : *g.GetCurveList()) {
+    if (c->GetIsDealed() || c->GetIsExcluded() || c->GetIsStartCurveDealed()) {
+      return ::testing::AssertionFailure() << "a curve keeps a search flag";
+    }
+    for (const CGraphPlace* p : *c->GetPlaceList()) {
+      if (p->GetIsPlaceDealed()) return ::testing::AssertionFailure() << "a place stays dealt";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct Scenario {
+  const char* name;
+  std::function<void(CSearchGraph&)> draw;
+  std::vector<Region> regions;  // sorted as Summarise sorts
+  bool checkAreas;              // false: only the number of regions is known
+};
+
+std::vector<Region> Cells(int count, double area) { return std::vector<Region>(count, Region{area, {}}); }
+
+double CapArea(double r, double d) { return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d); }
+
+std::vector<Scenario> Scenarios() {
+  return {
+      {"EmptyGraphHasNoRegion", [](CSearchGraph&) {}, {}, true},
+      {"OneSquareIsOneRegion", [](CSearchGraph& g) { AddSegs(g, Box(0, 0, 2, 2)); }, {{4, {}}}, true},
+      {"SquareWithDiagonalGivesTwoTriangles",
+       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 2, 2), {{0, 0, 2, 2}})); }, Cells(2, 2), true},
+      {"SquareWithBothDiagonalsGivesFourTriangles",
+       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 2, 2), {{0, 0, 2, 2}, {2, 0, 0, 2}})); }, Cells(4, 1), true},
+      {"TwoSeparateSquaresGiveTwoRegions",
+       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 1, 1), Box(3, 0, 5, 2))); }, {{1, {}}, {4, {}}}, true},
+      {"SmallSquareInsideLargeIsAHoleAndARegion",
+       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 10, 10), Box(4, 4, 6, 6))); }, {{4, {}}, {100, {4}}}, true},
+      {"GridOfTwoLinesEachWayIsOneCell", [](CSearchGraph& g) { AddGrid(g, 2, 0, 1); }, Cells(1, 1), true},
+      {"GridOfThreeLinesEachWayGivesFourCells", [](CSearchGraph& g) { AddGrid(g, 3, 0, 2); }, Cells(4, 1), true},
+      {"GridOfTenLinesEachWayGivesEightyOneCells", [](CSearchGraph& g) { AddGrid(g, 10, 0, 9); }, Cells(81, 1), true},
+      {"DanglingEndsOfOvershootingGridLinesBoundNothing", [](CSearchGraph& g) { AddGrid(g, 4, -0.5, 3.7); },
+       Cells(9, 1), true},
+      {"CircleCutByALineGivesTwoCaps",
+       [](CSearchGraph& g) {
+         AddCircle(g, 0, 0, 1);
+         g.AddLine(Pt(-2, 0.3), Pt(2, 0.3));
+       },
+       {{CapArea(1, 0.3), {}}, {kPi - CapArea(1, 0.3), {}}}, true},
+      {"ThreeMutuallyCrossingCirclesGiveSevenRegions",
+       [](CSearchGraph& g) {
+         AddCircle(g, 0, 0, 1);
+         AddCircle(g, 1, 0, 1);
+         AddCircle(g, 0.5, 0.8, 1);
+       },
+       Cells(7, 0), false},
+      {"ConcentricCirclesGiveADiscAndAnAnnulus",
+       [](CSearchGraph& g) {
+         AddCircle(g, 0, 0, 1);
+         AddCircle(g, 0, 0, 2);
+       },
+       {{kPi, {}}, {4 * kPi, {kPi}}}, true},
+      // The line from the corner leads to the small square and back: the
+      // small square hangs in the large one as a hole, the line bounds nothing.
+      {"SquareHangingFromTheCornerOfAnotherIsAHole",
+       [](CSearchGraph& g) { AddSegs(g, Join(Join(Box(0, 0, 10, 10), Box(4, 4, 6, 6)), {{0, 0, 4, 4}})); },
+       {{4, {}}, {100, {4}}}, true},
+      {"NestedSquaresEachHoldTheNextAsAHole",
+       [](CSearchGraph& g) { AddSegs(g, Join(Join(Box(0, 0, 10, 10), Box(2, 2, 8, 8)), Box(4, 4, 6, 6))); },
+       {{4, {}}, {36, {4}}, {100, {36}}}, true},
+      {"IslandGoesToTheHalfOfADividedSquareThatHoldsIt",
+       [](CSearchGraph& g) { AddSegs(g, Join(Join(Box(0, 0, 10, 10), {{5, 0, 5, 10}}), Box(1, 1, 2, 2))); },
+       {{1, {}}, {50, {}}, {50, {1}}}, true},
+      {"CircleInsideATriangleOfASquareIsItsHole",
+       [](CSearchGraph& g) {
+         AddSegs(g, Join(Box(0, 0, 4, 4), {{0, 0, 4, 4}}));
+         AddCircle(g, 3, 1, 0.5);
+       },
+       {{0.25 * kPi, {}}, {8, {}}, {8, {0.25 * kPi}}}, true},
+  };
+}
+
+TEST(SearchPolygons, Scenarios) {
+  for (const Scenario& s : Scenarios()) {
+    SCOPED_TRACE(s.name);
+    CSearchGraph g;
+    s.draw(g);
+    const double enclosed = EnclosedArea(g);
+    std::vector<CSearchPolygon> recs;
+    g.SearchPolygons(recs);
+    const std::vector<Region> got = Summarise(recs);
+    ASSERT_EQ(got.size(), s.regions.size()) << Describe(got);
+    double net = 0.0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (s.checkAreas) {
+        EXPECT_NEAR(got[i].outer, s.regions[i].outer, kAreaTol) << Describe(got);
+        ASSERT_EQ(got[i].holes.size(), s.regions[i].holes.size()) << Describe(got);
+        for (size_t k = 0; k < got[i].holes.size(); ++k) EXPECT_NEAR(got[i].holes[k], s.regions[i].holes[k], kAreaTol);
+      }
+      EXPECT_GT(got[i].outer, 0.0);
+      for (double h : got[i].holes) EXPECT_GT(h, 0.0) << "a hole runs anticlockwise";
+      net += NetArea(recs[i].polygon);
+    }
+    EXPECT_NEAR(net, enclosed, 1e-9 * std::max(1.0, enclosed));
+    for (const CSearchPolygon& r : recs) {
+      EXPECT_TRUE(r.curveParams.empty());
+      EXPECT_TRUE(r.loopCurveParams.empty());
+    }
+    EXPECT_TRUE(SearchStateIsClear(g));
+    EXPECT_TRUE(g.GetResultPolyCoedgeMap()->empty());
+    FreeAll(recs);
+  }
+}
+
+TEST(SearchPolygons, SecondSearchFindsTheSameRegions) {
+  CSearchGraph g;
+  AddSegs(g, Join(Join(Box(0, 0, 10, 10), {{5, 0, 5, 10}}), Box(1, 1, 2, 2)));
+  AddCircle(g, 7.5, 5, 1);
+  std::vector<CSearchPolygon> first;
+  std::vector<CSearchPolygon> second;
+  g.SearchPolygons(first);
+  g.SearchPolygons(second);
+  const std::vector<Region> a = Summarise(first);
+  const std::vector<Region> b = Summarise(second);
+  ASSERT_EQ(a.size(), 4u) << Describe(a);
+  EXPECT_EQ(Describe(a), Describe(b));
+  FreeAll(first);
+  FreeAll(second);
+}
+
+TEST(SearchPolygons, KeptPieceListsCloseAndFollowTheOuterLoop) {
+  CSearchGraph g;
+  g.keepPieceLists = true;
+  AddSegs(g, Join(Join(Box(0, 0, 10, 10), Box(4, 4, 6, 6)), {{0, 0, 4, 4}}));
+  std::vector<CSearchPolygon> recs;
+  g.SearchPolygons(recs);
+  ASSERT_EQ(recs.size(), 2u);
+  for (const CSearchPolygon& r : recs) {
+    const std::vector<CGraphCurveParam>& loop = r.curveParams;
+    ASSERT_EQ(loop.size(), 4u) << "the line from the corner is no part of a region";
+    for (size_t i = 0; i < loop.size(); ++i) {
+      const Pt end = loop[i].endPlace->point;
+      const Pt nextStart = loop[(i + 1) % loop.size()].startPlace->point;
+      EXPECT_LE(std::hypot(end.x - nextStart.x, end.y - nextStart.y), g.GetDistEpsilon());
+    }
+  }
+  // The large square carries the small one as an inner list, walked from
+  // outside (clockwise); the small square carries none.
+  const CSearchPolygon& large = std::fabs(recs[0].polygon->GetLoop(0)->Area() - 100) < kAreaTol ? recs[0] : recs[1];
+  const CSearchPolygon& small = &large == &recs[0] ? recs[1] : recs[0];
+  ASSERT_EQ(large.loopCurveParams.size(), 1u);
+  EXPECT_EQ(large.loopCurveParams[0].size(), 4u);
+  EXPECT_TRUE(small.loopCurveParams.empty());
+  FreeAll(recs);
+}
+
+TEST(SearchPolygons, PolygonFormAppendsAfterWhatTheVectorHolds) {
+  CSearchGraph g;
+  AddSegs(g, Join(Box(0, 0, 2, 2), {{0, 0, 2, 2}}));
+  std::vector<CPolygon*> polys;
+  polys.push_back(nullptr);  // stands for something the caller holds
+  g.SearchPolygons(polys);
+  ASSERT_EQ(polys.size(), 3u);
+  EXPECT_EQ(polys[0], nullptr);
+  for (size_t i = 1; i < polys.size(); ++i) {
+    ASSERT_NE(polys[i], nullptr);
+    EXPECT_NEAR(polys[i]->Area(), 2.0, kAreaTol);
+    polys[i]->Free();
+  }
+}
+
+TEST(SearchPolygons, RecordFormLeavesEarlierRecordsAlone) {
+  CSearchGraph g;
+  AddSegs(g, Join(Box(0, 0, 10, 10), Box(4, 4, 6, 6)));
+  std::vector<CSearchPolygon> recs(1);
+  g.SearchPolygons(recs);
+  ASSERT_EQ(recs.size(), 3u);
+  EXPECT_EQ(recs[0].polygon, nullptr);
+  const std::vector<Region> got = Summarise(std::vector<CSearchPolygon>(recs.begin() + 1, recs.end()));
+  EXPECT_EQ(Describe(got), Describe({{4, {}}, {100, {4}}}));
+  FreeAll(recs);
+}
+
+// ---- The coedge map ----------------------------------------------------
+
+// Distance from p to the graph curve's kernel curve.
+double DistanceTo(CGraphCurve* c, Pt p) {
+  qel::CCurve2dMindist q(c->curve, true);
+  q.SetQueryPoint(p);
+  return q.GetDistance();
+}
+
+TEST(SearchPolygons, EveryCoedgeMapsToTheCurveItCameFrom) {
+  CSearchGraph g;
+  g.fillCoedgeMap = true;
+  AddSegs(g, Join(Join(Box(0, 0, 10, 10), {{5, 0, 5, 10}}), Box(1, 1, 2, 2)));
+  AddCircle(g, 7.5, 5, 1);
+  AddCircle(g, 7.5, 2, 0.5);
+  g.AddLine(Pt(7.5, 1), Pt(7.5, 3));
+  std::vector<CSearchPolygon> recs;
+  g.SearchPolygons(recs);
+  ASSERT_EQ(recs.size(), 6u) << Describe(Summarise(recs));
+
+  const std::vector<CGraphCurve*>& curves = *g.GetCurveList();
+  const std::set<CGraphCurve*> inGraph(curves.begin(), curves.end());
+  std::map<CCoedge*, CGraphCurve*>& map = *g.GetResultPolyCoedgeMap();
+  size_t coedges = 0;
+  int holes = 0;
+  for (const CSearchPolygon& r : recs) {
+    holes += r.polygon->LoopCount() - 1;
+    for (int i = 0; i < r.polygon->LoopCount(); ++i) {
+      CLoop* loop = r.polygon->GetLoop(i);
+      for (int k = 0; k < loop->CoedgeCount(); ++k) {
+        CCoedge* e = loop->GetCoedge(k);
+        ++coedges;
+        auto it = map.find(e);
+        ASSERT_NE(it, map.end()) << "loop " << i << " coedge " << k;
+        ASSERT_EQ(inGraph.count(it->second), 1u);
+        // A coedge made of two joined halves of a circle maps to the half
+        // its loop meets first, so only the first stretch (last, in a hole,
+        // which runs the other way) is sure to lie on the mapped curve.
+        CCurve2d* cc = e->GetCurve();
+        const double len = cc->EndT() - cc->StartT();
+        const Pt nearStart = cc->GetPoint(cc->StartT() + 0.01 * len);
+        const Pt nearEnd = cc->GetPoint(cc->EndT() - 0.01 * len);
+        const Pt mid = cc->GetPoint(cc->StartT() + 0.5 * len);
+        const double tol = g.GetDistEpsilon();
+        if (cc->IsClosed()) {
+          EXPECT_TRUE(DistanceTo(it->second, nearStart) <= tol || DistanceTo(it->second, nearEnd) <= tol);
+        } else {
+          EXPECT_LE(DistanceTo(it->second, mid), tol);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(holes, 3);  // the square's, and each circle's in the half it lies in
+  EXPECT_EQ(map.size(), coedges) << "no entry is left over from the islands";
+  FreeAll(recs);
+}
+
+// ---- Generated drawings ------------------------------------------------
+
+// A point strictly inside the region (farther than the tolerance from its
+// boundary), a little to the left of one of its outer coedges; false when
+// none is found.
+bool InteriorPoint(CSearchGraph& g, CPolygon* p, Pt& out) {
+  CLoop* outer = p->GetLoop(0);
+  const double size = std::sqrt(std::fabs(outer->Area()));
+  const double eps = g.GetDistEpsilon();
+  for (double h = 0.5 * size; h > eps; h *= 0.7) {
+    for (int k = 0; k < outer->CoedgeCount(); ++k) {
+      CCurve2d* c = outer->GetCoedge(k)->GetCurve();
+      for (double f : {0.5, 0.25, 0.75}) {
+        const double t = c->StartT() + f * (c->EndT() - c->StartT());
+        const Pt on = c->GetPoint(t);
+        const Pt d = c->GetFirstDer(t);
+        const double len = std::hypot(d.x, d.y);
+        if (!(len > 0)) continue;
+        const Pt q(on.x - h * d.y / len, on.y + h * d.x / len);
+        if (g.PolygonContainPoint(p, q)) {
+          out = q;
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+void DrawRandomSegments(CSearchGraph& g, unsigned seed, int n) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> coord(0.0, 10.0);
+  for (int i = 0; i < n; ++i) g.AddLine(Pt(coord(rng), coord(rng)), Pt(coord(rng), coord(rng)));
+}
+
+void DrawRandomCircles(CSearchGraph& g, unsigned seed, int n) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> coord(0.0, 10.0);
+  std::uniform_real_distribution<double> radius(0.3, 2.5);
+  for (int i = 0; i < n; ++i) {
+    const double x = coord(rng);
+    const double y = coord(rng);
+    AddCircle(g, x, y, radius(rng));
+  }
+}
+
+// Junctions of the drawing lie well apart: two places of one curve are at
+// one point or at least ten tolerances apart.  Where they are not, a region
+// may be thinner than the tolerance (and is dropped), or the regions about
+// a junction of three curves meet it at different places, so that the
+// regions no longer add up to the last digits.
+bool JunctionsAreWellApart(CSearchGraph& g) {
+  const double eps = g.GetDistEpsilon();
+  const double samePoint = 1e-9;
+  for (CGraphCurve* c : *g.GetCurveList()) {
+    const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    for (size_t i = 0; i + 1 < places.size(); ++i) {
+      const double d = std::hypot(places[i + 1]->point.x - places[i]->point.x, places[i + 1]->point.y - places[i]->point.y);
+      if (d > samePoint && d < 10 * eps) return false;
+    }
+  }
+  return true;
+}
+
+struct Generated {
+  const char* name;
+  std::function<void(CSearchGraph&, unsigned)> draw;
+};
+
+TEST(SearchPolygons, RegionsOfGeneratedDrawingsTileWhatTheBoundariesEnclose) {
+  const std::vector<Generated> drawings = {
+      {"RandomSegments", [](CSearchGraph& g, unsigned seed) { DrawRandomSegments(g, seed, 30); }},
+      {"ShortRandomSegments",
+       [](CSearchGraph& g, unsigned seed) {
+         std::mt19937 rng(seed);
+         std::uniform_real_distribution<double> coord(0.0, 10.0);
+         std::uniform_real_distribution<double> len(1.0, 4.0);
+         std::uniform_real_distribution<double> angle(0.0, 2 * kPi);
+         for (int i = 0; i < 80; ++i) {
+           const Pt a(coord(rng), coord(rng));
+           const double l = len(rng);
+           const double w = angle(rng);
+           g.AddLine(a, Pt(a.x + l * std::cos(w), a.y + l * std::sin(w)));
+         }
+       }},
+      {"RandomCircles", [](CSearchGraph& g, unsigned seed) { DrawRandomCircles(g, seed, 20); }},
+      {"RandomCirclesAndSegments",
+       [](CSearchGraph& g, unsigned seed) {
+         DrawRandomCircles(g, seed, 10);
+         DrawRandomSegments(g, seed + 100, 12);
+       }},
+  };
+  constexpr int kDrawingsPerKind = 60;
+  for (const Generated& d : drawings) {
+    int tested = 0;
+    for (unsigned seed = 1; seed <= 20 * kDrawingsPerKind && tested < kDrawingsPerKind; ++seed) {
+      SCOPED_TRACE(std::string(d.name) + " seed " + std::to_string(seed));
+      CSearchGraph g;
+      d.draw(g, seed);
+      if (!JunctionsAreWellApart(g)) continue;
+      ++tested;
+      const double enclosed = EnclosedArea(g);
+      std::vector<CSearchPolygon> recs;
+      g.SearchPolygons(recs);
+      ASSERT_FALSE(recs.empty());
+      double net = 0.0;
+      for (const CSearchPolygon& r : recs) net += NetArea(r.polygon);
+      EXPECT_NEAR(net, enclosed, 1e-9 * enclosed) << recs.size() << " regions";
+
+      // A region may be too thin to hold a point farther than the tolerance
+      // from its boundary; every other one gets a sample.
+      std::vector<Pt> samples(recs.size());
+      std::vector<bool> sampled(recs.size(), false);
+      for (size_t i = 0; i < recs.size(); ++i) {
+        sampled[i] = InteriorPoint(g, recs[i].polygon, samples[i]);
+        CLoop* outer = recs[i].polygon->GetLoop(0);
+        if (!sampled[i]) {
+          EXPECT_LT(outer->Area() / outer->Perimeter(), g.GetDistEpsilon()) << "region " << i;
+        }
+      }
+      for (size_t i = 0; i < recs.size(); ++i) {
+        if (!sampled[i]) continue;
+        for (size_t j = 0; j < recs.size(); ++j) {
+          if (i == j) continue;
+          EXPECT_FALSE(g.PolygonContainPoint(recs[j].polygon, samples[i])) << i << " lies in " << j;
+        }
+      }
+      EXPECT_TRUE(SearchStateIsClear(g));
+      FreeAll(recs);
+    }
+    EXPECT_EQ(tested, kDrawingsPerKind) << d.name;
+  }
+}
+
+}  // namespace
+}  // namespace qel_test

@@ -1,0 +1,429 @@
+// The region around a pick point, through the public search: the outline
+// (anticlockwise), the loops cut off where it touches itself, the islands
+// inside as holes, and a graph whose search state is clear afterwards.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "kernel/arc2d.h"
+#include "kernel/coedge.h"
+#include "kernel/curve2d.h"
+#include "kernel/coedge_list.h"
+#include "kernel/ellip_arc2d.h"
+#include "kernel/polygon.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_curve_param.h"
+#include "qel/graph_place.h"
+#include "qel/search_graph.h"
+#include "qel/search_polygon.h"
+
+namespace {
+
+using qel::CArc2d;
+using qel::CEllipArc2d;
+using qel::CGraphCurve;
+using qel::CGraphCurveParam;
+using qel::CGraphPlace;
+using qel::CPolygon;
+using qel::CSearchGraph;
+using qel::CSearchPolygon;
+using Pt = qel::CVec2<double>;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kAreaTol = 1e-6;
+// Coedge counts a scenario does not pin down (they depend on where the
+// walk starts relative to the cut of a closed curve).
+constexpr int kAnyCount = -1;
+
+struct Seg {
+  double x0, y0, x1, y1;
+};
+
+void AddSegs(CSearchGraph& g, const std::vector<Seg>& segs) {
+  for (const Seg& s : segs) g.AddLine(Pt(s.x0, s.y0), Pt(s.x1, s.y1));
+}
+
+// The sides of the axis-parallel rectangle [x0, x1] x [y0, y1].
+std::vector<Seg> Box(double x0, double y0, double x1, double y1) {
+  return {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
+}
+
+void AddBox(CSearchGraph& g, double x0, double y0, double x1, double y1) { AddSegs(g, Box(x0, y0, x1, y1)); }
+
+void AddCircle(CSearchGraph& g, double cx, double cy, double r) { g.AddCurve(new CArc2d(Pt(cx, cy), r), false); }
+
+// Unit circle segment above the chord at height h (|h| < 1).
+double CircleSegmentArea(double h) { return std::acos(h) - h * std::sqrt(1.0 - h * h); }
+
+// Every per-search flag is clear: IsDealed, IsExcluded, IsStartCurveDealed
+// and every place's dealt mark.
+::testing::AssertionResult SearchStateIsClear(CSearchGraph& g) {
+  for (CGraphCurve* c : *g.GetCurveList()) {
+    if (c->GetIsDealed() || c->GetIsExcluded() || c->GetIsStartCurveDealed()) {
+      return ::testing::AssertionFailure() << "a curve keeps a search flag";
+    }
+    for (const CGraphPlace* p : *c->GetPlaceList()) {
+      if (p->GetIsPlaceDealed()) return ::testing::AssertionFailure() << "a place stays dealt";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Loop by loop: coedge count and signed area.
+struct LoopShape {
+  int coedges;
+  double area;
+};
+
+std::vector<LoopShape> ShapeOf(CPolygon* polygon) {
+  std::vector<LoopShape> loops;
+  for (int i = 0; i < polygon->LoopCount(); ++i) {
+    qel::CLoop* loop = polygon->GetLoop(i);
+    loops.push_back({loop->CoedgeCount(), loop->Area()});
+  }
+  return loops;
+}
+
+// Shoelace area over the start points of a piece list (exact for lines).
+double PieceListArea(const std::vector<CGraphCurveParam>& pieces) {
+  double twice = 0.0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Pt a = pieces[i].startPlace->point;
+    const Pt b = pieces[(i + 1) % pieces.size()].startPlace->point;
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return twice / 2.0;
+}
+
+// Each piece ends where the next one starts, the last where the first does.
+::testing::AssertionResult IsClosedChain(const std::vector<CGraphCurveParam>& pieces, double tol) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Pt e = pieces[i].endPlace->point;
+    const Pt s = pieces[(i + 1) % pieces.size()].startPlace->point;
+    if (std::hypot(e.x - s.x, e.y - s.y) > tol) return ::testing::AssertionFailure() << "gap after piece " << i;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Whether a coedge of the polygon starts within `tol` of x in x.
+bool NearACornerInX(CPolygon* polygon, double x, double tol) {
+  for (int i = 0; i < polygon->LoopCount(); ++i) {
+    qel::CLoop* loop = polygon->GetLoop(i);
+    for (int k = 0; k < loop->CoedgeCount(); ++k) {
+      if (std::fabs(loop->GetCoedge(k)->GetCurve()->StartPoint().x - x) <= tol) return true;
+    }
+  }
+  return false;
+}
+
+struct Scenario {
+  const char* name;
+  std::function<void(CSearchGraph&)> draw;
+  Pt pick;
+  bool found;
+  std::vector<LoopShape> loops;  // expected, when found
+};
+
+class PickRegion : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(PickRegion, GivesTheExpectedLoops) {
+  const Scenario& s = GetParam();
+  CSearchGraph g;
+  s.draw(g);
+  CSearchPolygon rec;
+  const bool found = g.SearchPolygon(s.pick, rec);
+  EXPECT_TRUE(SearchStateIsClear(g));
+  ASSERT_EQ(found, s.found);
+  if (!found) {
+    EXPECT_EQ(rec.polygon, nullptr);
+    EXPECT_TRUE(rec.curveParams.empty());
+    EXPECT_TRUE(rec.loopCurveParams.empty());
+    return;
+  }
+  ASSERT_NE(rec.polygon, nullptr);
+  const std::vector<LoopShape> got = ShapeOf(rec.polygon);
+  ASSERT_EQ(got.size(), s.loops.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (s.loops[i].coedges != kAnyCount) {
+      EXPECT_EQ(got[i].coedges, s.loops[i].coedges) << "loop " << i;
+    }
+    EXPECT_NEAR(got[i].area, s.loops[i].area, kAreaTol) << "loop " << i;
+  }
+  EXPECT_TRUE(g.PolygonIncludePoint(rec.polygon, s.pick));
+  // The piece lists are not kept by default.
+  EXPECT_TRUE(rec.curveParams.empty());
+  EXPECT_TRUE(rec.loopCurveParams.empty());
+  rec.Free();
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+void UnitSquare(CSearchGraph& g) { AddBox(g, 0, 0, 1, 1); }
+// A square with a line far above it, so that the box reaches above the square.
+void SquareUnderALine(CSearchGraph& g) {
+  AddBox(g, 0, 0, 1, 1);
+  g.AddLine(Pt(0, 3), Pt(1, 3));
+}
+void SquareInSquare(CSearchGraph& g) {
+  AddBox(g, 0, 0, 4, 4);
+  AddBox(g, 1, 1, 3, 3);
+}
+void ThreeNestedSquares(CSearchGraph& g) {
+  AddBox(g, 0, 0, 6, 6);
+  AddBox(g, 1, 1, 5, 5);
+  AddBox(g, 2, 2, 4, 4);
+}
+void CircleAlone(CSearchGraph& g) { AddCircle(g, 0, 0, 1); }
+// The circle crosses the square's right side; its left half lies inside.
+void CircleCrossingSquare(CSearchGraph& g) {
+  AddBox(g, 0, 0, 2, 2);
+  AddCircle(g, 2, 1, 0.5);
+}
+void ConcentricCircles(CSearchGraph& g) {
+  AddCircle(g, 0, 0, 1);
+  AddCircle(g, 0, 0, 2);
+}
+// x^2/4 + y^2 = 1, cut by the line y = 0.5.
+void EllipseAndLine(CSearchGraph& g) {
+  g.AddCurve(new CEllipArc2d(Pt(0, 0), Pt(2, 0), 0.5, 0.0, 2 * kPi), false);
+  g.AddLine(Pt(-3, 0.5), Pt(3, 0.5));
+}
+void HShape(CSearchGraph& g) { AddSegs(g, {{0, 0, 0, 2}, {2, 0, 2, 2}, {0, 1, 2, 1}}); }
+// A diamond whose left corner touches the big square's left side at (0, 2).
+void SquareTouchedFromInside(CSearchGraph& g) {
+  AddBox(g, 0, 0, 4, 4);
+  AddSegs(g, {{0, 2, 1, 1}, {1, 1, 2, 2}, {2, 2, 1, 3}, {1, 3, 0, 2}});
+}
+// Every side runs half a unit past both corners.
+void OvershootingSquare(CSearchGraph& g) {
+  AddSegs(g, {{-0.5, 0, 1.5, 0}, {1, -0.5, 1, 1.5}, {1.5, 1, -0.5, 1}, {0, 1.5, 0, -0.5}});
+}
+// A rectangle split by a line whose ends lie on the bottom and top sides.
+void RectangleWithTJunctions(CSearchGraph& g) {
+  AddBox(g, 0, 0, 2, 1);
+  g.AddLine(Pt(1, 0), Pt(1, 1));
+}
+// A square with a spur from its left side into it.
+void SquareWithSpur(CSearchGraph& g) {
+  AddBox(g, 0, 0, 4, 4);
+  g.AddLine(Pt(0, 2), Pt(2, 2));
+}
+
+const double kLensArea = kPi * 0.25 / 2;
+const double kEllipseCap = 2.0 * CircleSegmentArea(0.5);
+
+const Scenario kScenarios[] = {
+    {"PointInsideSquareGivesTheSquare", UnitSquare, Pt(0.5, 0.5), true, {{4, 1.0}}},
+    {"PointAboveSquareFindsNoRegion", SquareUnderALine, Pt(0.5, 2), false, {}},
+    {"PointOutsideTheBoxFindsNothing", UnitSquare, Pt(5, 5), false, {}},
+    {"NaNPointFindsNothing", UnitSquare, Pt(kNaN, 0.5), false, {}},
+    {"InfinitePointFindsNothing", UnitSquare, Pt(0.5, -kInf), false, {}},
+    {"OneCurveFindsNothing", [](CSearchGraph& g) { g.AddLine(Pt(0, 0), Pt(1, 1)); }, Pt(0.5, 0.5), false, {}},
+    {"PointInRingGivesRingWithOneHole", SquareInSquare, Pt(0.5, 0.5), true, {{4, 16.0}, {4, -4.0}}},
+    {"PointInInnerSquareGivesInnerSquare", SquareInSquare, Pt(2, 2), true, {{4, 4.0}}},
+    {"PointAboveInnerSquareTakesThreeAttempts", SquareInSquare, Pt(2, 3.5), true, {{4, 16.0}, {4, -4.0}}},
+    {"IslandInsideIslandIsNoHoleOfTheOuterRing", ThreeNestedSquares, Pt(0.5, 0.5), true, {{4, 36.0}, {4, -16.0}}},
+    {"MiddleRingHasTheInnermostSquareAsHole", ThreeNestedSquares, Pt(1.5, 1.5), true, {{4, 16.0}, {4, -4.0}}},
+    {"FullCircleComesBackAsOneCoedge", CircleAlone, Pt(0, 0), true, {{1, kPi}}},
+    {"SquareMinusHalfDisc", CircleCrossingSquare, Pt(0.5, 1), true, {{6, 4.0 - kLensArea}}},
+    {"HalfDiscInsideTheSquare", CircleCrossingSquare, Pt(1.8, 1), true, {{2, kLensArea}}},
+    // Through the circle's seam at angle 0, which is no cut: the two halves
+    // stay two coedges there.
+    {"HalfDiscOutsideTheSquare", CircleCrossingSquare, Pt(2.3, 1), true, {{3, kLensArea}}},
+    {"ConcentricCirclesGiveAnAnnulus", ConcentricCircles, Pt(0, 1.5), true, {{1, 4 * kPi}, {1, -kPi}}},
+    {"InnerCircleOfTheAnnulus", ConcentricCircles, Pt(0, 0.5), true, {{1, kPi}}},
+    {"EllipseCapAboveTheLine", EllipseAndLine, Pt(0, 0.75), true, {{2, kEllipseCap}}},
+    {"EllipseRestBelowTheLine", EllipseAndLine, Pt(0, -0.5), true, {{kAnyCount, 2 * kPi - kEllipseCap}}},
+    {"HShapeAboveTheBarHasNoRegion", HShape, Pt(1, 1.5), false, {}},
+    {"HShapeBelowTheBarHasNoRegion", HShape, Pt(1, 0.5), false, {}},
+    {"TouchingSquareIsCutOffAsInnerLoop", SquareTouchedFromInside, Pt(3, 0.5), true, {{5, 16.0}, {4, -2.0}}},
+    {"PointInTheTouchingSquare", SquareTouchedFromInside, Pt(1, 2), true, {{4, 2.0}}},
+    {"OvershootingLinesCloseTheSquare", OvershootingSquare, Pt(0.5, 0.5), true, {{4, 1.0}}},
+    {"OvershootStubsEncloseNothing", OvershootingSquare, Pt(-0.25, 0.5), false, {}},
+    {"TJunctionLeftHalf", RectangleWithTJunctions, Pt(0.5, 0.5), true, {{4, 1.0}}},
+    {"TJunctionRightHalf", RectangleWithTJunctions, Pt(1.5, 0.5), true, {{4, 1.0}}},
+    {"SpurFromTheOutlineIsNoHole", SquareWithSpur, Pt(3, 3), true, {{5, 16.0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drawings, PickRegion, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+TEST(PickRegionPieces, KeptListsHoldTheOutlineAndTheReversedIsland) {
+  CSearchGraph g;
+  g.keepPieceLists = true;
+  SquareInSquare(g);
+  CSearchPolygon rec;
+  ASSERT_TRUE(g.SearchPolygon(Pt(0.5, 0.5), rec));
+  const double tol = g.GetDistEpsilon();
+  ASSERT_EQ(rec.curveParams.size(), 4u);
+  EXPECT_TRUE(IsClosedChain(rec.curveParams, tol));
+  EXPECT_NEAR(PieceListArea(rec.curveParams), 16.0, kAreaTol);
+  ASSERT_EQ(rec.loopCurveParams.size(), 1u);
+  ASSERT_EQ(rec.loopCurveParams[0].size(), 4u);
+  EXPECT_TRUE(IsClosedChain(rec.loopCurveParams[0], tol));
+  // The island's outline runs the other way round as a hole.
+  EXPECT_NEAR(PieceListArea(rec.loopCurveParams[0]), -4.0, kAreaTol);
+  EXPECT_TRUE(SearchStateIsClear(g));
+  rec.Free();
+}
+
+TEST(PickRegionPieces, LoopCutOffAtATouchingCornerComesFirstAmongTheInnerLists) {
+  CSearchGraph g;
+  g.keepPieceLists = true;
+  SquareTouchedFromInside(g);
+  CSearchPolygon rec;
+  ASSERT_TRUE(g.SearchPolygon(Pt(3, 0.5), rec));
+  const double tol = g.GetDistEpsilon();
+  ASSERT_EQ(rec.curveParams.size(), 5u);
+  EXPECT_TRUE(IsClosedChain(rec.curveParams, tol));
+  EXPECT_NEAR(PieceListArea(rec.curveParams), 16.0, kAreaTol);
+  // The diamond, walked clockwise by the leftmost turns, and no hole: the
+  // diamond meets the outline, so the hole search leaves it alone.
+  ASSERT_EQ(rec.loopCurveParams.size(), 1u);
+  ASSERT_EQ(rec.loopCurveParams[0].size(), 4u);
+  EXPECT_TRUE(IsClosedChain(rec.loopCurveParams[0], tol));
+  EXPECT_NEAR(PieceListArea(rec.loopCurveParams[0]), -2.0, kAreaTol);
+  rec.Free();
+}
+
+TEST(PickRegionPieces, SearchesInARowGiveTheSameRegion) {
+  CSearchGraph g;
+  SquareInSquare(g);
+  for (int i = 0; i < 3; ++i) {
+    CSearchPolygon rec;
+    ASSERT_TRUE(g.SearchPolygon(Pt(2, 3.5), rec));
+    EXPECT_NEAR(rec.polygon->Area(), 12.0, kAreaTol);
+    EXPECT_EQ(rec.polygon->LoopCount(), 2);
+    rec.Free();
+  }
+}
+
+TEST(PickRegionRecord, PreviousPolygonIsDroppedNotReleased) {
+  CSearchGraph g;
+  UnitSquare(g);
+  CSearchPolygon rec;
+  ASSERT_TRUE(g.SearchPolygon(Pt(0.5, 0.5), rec));
+  CPolygon* first = rec.polygon;
+  ASSERT_TRUE(g.SearchPolygon(Pt(0.5, 0.5), rec));
+  EXPECT_NE(rec.polygon, first);
+  // Still alive: the caller owns it.
+  EXPECT_NEAR(first->Area(), 1.0, kAreaTol);
+  first->Free();
+  rec.Free();
+}
+
+TEST(PickRegionRecord, EarlyReturnsLeaveTheRecordEmpty) {
+  CSearchGraph g;
+  g.keepPieceLists = true;
+  UnitSquare(g);
+  CSearchPolygon rec;
+  ASSERT_TRUE(g.SearchPolygon(Pt(0.5, 0.5), rec));
+  CPolygon* held = rec.polygon;
+  for (const Pt& p : {Pt(kNaN, kNaN), Pt(kInf, 0.5), Pt(0.5, 7)}) {
+    EXPECT_FALSE(g.SearchPolygon(p, rec));
+    EXPECT_EQ(rec.polygon, nullptr);
+    EXPECT_TRUE(rec.curveParams.empty());
+    EXPECT_TRUE(rec.loopCurveParams.empty());
+  }
+  held->Free();
+}
+
+TEST(PickRegionRecord, PointOnTheBoxBorderIsSearched) {
+  CSearchGraph g;
+  SquareInSquare(g);
+  const qel::CBox2<double> b = g.GetBoundingBox();
+  CSearchPolygon rec;
+  ASSERT_TRUE(g.SearchPolygon(Pt(2, b.maxY), rec));
+  EXPECT_NEAR(rec.polygon->Area(), 12.0, kAreaTol);
+  rec.Free();
+}
+
+TEST(PickRegionGrid, EveryCellOfAGridIsItsOwnRegion) {
+  constexpr int kCells = 6;
+  CSearchGraph g;
+  for (int i = 0; i <= kCells; ++i) {
+    g.AddLine(Pt(0, i), Pt(kCells, i));
+    g.AddLine(Pt(i, 0), Pt(i, kCells));
+  }
+  for (int x = 0; x < kCells; ++x) {
+    for (int y = 0; y < kCells; ++y) {
+      CSearchPolygon rec;
+      ASSERT_TRUE(g.SearchPolygon(Pt(x + 0.3, y + 0.6), rec)) << x << ", " << y;
+      ASSERT_EQ(rec.polygon->LoopCount(), 1);
+      EXPECT_EQ(rec.polygon->GetLoop(0)->CoedgeCount(), 4);
+      EXPECT_NEAR(rec.polygon->Area(), 1.0, kAreaTol);
+      EXPECT_TRUE(g.PolygonContainPoint(rec.polygon, Pt(x + 0.5, y + 0.5)));
+      rec.Free();
+    }
+  }
+  EXPECT_TRUE(SearchStateIsClear(g));
+}
+
+// On tangled drawings of segments and arcs: a region found contains its
+// pick point, runs anticlockwise with clockwise holes, and another point
+// strictly inside it finds the same region.
+TEST(PickRegionRandom, RegionsAreConsistentOnTangledDrawings) {
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<double> coord(0.0, 10.0);
+  std::uniform_real_distribution<double> len(2.0, 7.0);
+  std::uniform_real_distribution<double> angle(0.0, 2 * kPi);
+  int found = 0;
+  for (int drawing = 0; drawing < 3000; ++drawing) {
+    CSearchGraph g;
+    for (int i = 0; i < 50; ++i) {
+      const Pt a(coord(rng), coord(rng));
+      const double l = len(rng);
+      const double w = angle(rng);
+      g.AddLine(a, Pt(a.x + l * std::cos(w), a.y + l * std::sin(w)));
+    }
+    for (int i = 0; i < 4; ++i) {
+      const double a0 = angle(rng);
+      g.AddCurve(new CArc2d(Pt(coord(rng), coord(rng)), 0.5 + len(rng) / 4, a0, a0 + 2.5), false);
+    }
+    for (int pick = 0; pick < 30; ++pick) {
+      const Pt p(coord(rng), coord(rng));
+      CSearchPolygon rec;
+      const bool ok = g.SearchPolygon(p, rec);
+      ASSERT_TRUE(SearchStateIsClear(g));
+      if (!ok) continue;
+      ++found;
+      ASSERT_TRUE(g.PolygonIncludePoint(rec.polygon, p));
+      EXPECT_GT(rec.polygon->GetLoop(0)->Area(), 0.0);
+      for (int i = 1; i < rec.polygon->LoopCount(); ++i) EXPECT_LT(rec.polygon->GetLoop(i)->Area(), 0.0);
+      // Another point of the same region, well inside it.  Not within the
+      // tolerance in x of a corner of the region: the probe under such a
+      // point hits the curve at a place, and the start piece may be taken
+      // on the far side of the corner.
+      const qel::CBox2<double> b = rec.polygon->Box();
+      const double tol = g.GetDistEpsilon();
+      std::uniform_real_distribution<double> bx(b.minX, b.maxX);
+      std::uniform_real_distribution<double> by(b.minY, b.maxY);
+      for (int k = 0; k < 20; ++k) {
+        const Pt q(bx(rng), by(rng));
+        if (!g.PolygonContainPoint(rec.polygon, q) || NearACornerInX(rec.polygon, q.x, 2 * tol)) continue;
+        CSearchPolygon again;
+        ASSERT_TRUE(g.SearchPolygon(q, again));
+        if (std::fabs(again.polygon->Area() - rec.polygon->Area()) > kAreaTol) {
+          char* txt = g.AsString();
+          printf("drawing %d p=(%.17g,%.17g) q=(%.17g,%.17g) area %.9g vs %.9g\n%s\n", drawing, p.x, p.y, q.x, q.y, rec.polygon->Area(), again.polygon->Area(), txt);
+          delete[] txt;
+          char* r = rec.polygon->AsString(); printf("%s\n", r); delete[] r;
+          r = again.polygon->AsString(); printf("%s\n", r); delete[] r;
+          FAIL();
+        }
+        again.Free();
+        break;
+      }
+      rec.Free();
+    }
+  }
+  EXPECT_GT(found, 100);
+}
+
+}  // namespace

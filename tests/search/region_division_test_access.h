@@ -1,0 +1,30 @@
+#pragma once
+// Forwarders to the graph's private members of region division, for the
+// tests of region division and of the all-regions search.
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "qel/search_graph.h"
+
+namespace qel {
+
+struct RegionDivisionTestAccess {
+  static void DividePolygon(CSearchGraph& g, CSearchPolygon rec, std::vector<CSearchPolygon>& regions,
+                            std::list<CSearchPolygon>& work) {
+    g.DividePolygon(rec, regions, work);
+  }
+  static bool IsCurveParamOverlap(CSearchGraph& g, CGraphCurveParam& a, CGraphCurveParam& b, int& kind,
+                                  double tol) {
+    return g.IsCurveParamOverlap(a, b, kind, tol);
+  }
+  static CCurve2d* GetPieceSubCurve(const CGraphCurveParam& piece) { return CSearchGraph::GetPieceSubCurve(piece); }
+  static bool JoinAtCrossPlaces(CGraphCurveParam& a, CGraphCurveParam& b) {
+    return CSearchGraph::JoinAtCrossPlaces(a, b);
+  }
+  /// What a search sets before it divides: the bound on walk lengths.
+  static void SetPieceCount(CSearchGraph& g) { g.pieceCount = g.CalcAllCurveParamCount(); }
+  static void ResetState(CSearchGraph& g) { g.ResetState(); }
+};
+
+}  // namespace qel
