@@ -1,0 +1,82 @@
+// qel-regions: the closed regions of a drawing, as JSON and as a picture.
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <new>
+
+#include "drawing.h"
+#include "drawing_file.h"
+#include "json_writer.h"
+#include "options.h"
+#include "progress.h"
+#include "region_result.h"
+#include "region_search.h"
+#include "svg_writer.h"
+
+using namespace qel_regions;
+
+namespace {
+
+enum ExitCode { kOk = 0, kBadDrawing = 1, kBadCommandLine = 2, kBadOutput = 3, kInternal = 4 };
+
+int Run(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "qel-regions: %s\nTry 'qel-regions --help'.\n", error.c_str());
+    return kBadCommandLine;
+  }
+  if (options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return kOk;
+  }
+
+  Progress progress;
+  progress.Status("reading " + options.drawing + "...");
+  Drawing drawing;
+  ReadError readError;
+  if (!ReadDrawingFile(options.drawing, drawing, readError)) {
+    progress.Done();
+    std::fprintf(stderr, "qel-regions: %s: %s\n", options.drawing.c_str(), readError.Text().c_str());
+    return kBadDrawing;
+  }
+  progress.Done();
+  for (const std::string& w : drawing.Warnings()) {
+    std::fprintf(stderr, "qel-regions: warning: %s: %s\n", options.drawing.c_str(), w.c_str());
+  }
+
+  RegionResult result;
+  FindRegions(drawing, options, result, progress);
+
+  WriteRegionsJson(std::cout, options.drawing, drawing, result);
+  std::cout.flush();
+  if (!std::cout) {
+    std::fprintf(stderr, "qel-regions: cannot write to standard output\n");
+    return kBadOutput;
+  }
+
+  if (!options.svgPath.empty()) {
+    std::ofstream svg(options.svgPath, std::ios::binary);
+    if (svg) WriteRegionsSvg(svg, drawing, result);
+    svg.close();
+    if (!svg) {
+      std::fprintf(stderr, "qel-regions: cannot write '%s'\n", options.svgPath.c_str());
+      return kBadOutput;
+    }
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "qel-regions: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qel-regions: internal error: %s\n", e.what());
+  }
+  return kInternal;
+}

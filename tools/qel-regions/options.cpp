@@ -1,0 +1,137 @@
+#include "options.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "drawing.h"
+#include "kernel/constants.h"
+#include "number_parse.h"
+
+namespace qel_regions {
+
+namespace {
+
+std::string Short(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+bool ParsePick(const std::string& text, qel::CVec2<double>& p, std::string& error) {
+  const size_t comma = text.find(',');
+  double x = 0.0, y = 0.0;
+  if (comma == std::string::npos || !ParseDouble(std::string_view(text).substr(0, comma), x) ||
+      !ParseDouble(std::string_view(text).substr(comma + 1), y)) {
+    error = "--pick expects X,Y (two numbers and a comma), got '" + text + "'";
+    return false;
+  }
+  if (NumberProblem(x) || NumberProblem(y)) {
+    error = "--pick " + text + " is out of range: coordinates must be finite and within " +
+            Short(kMaxCoordinate);
+    return false;
+  }
+  p = qel::CVec2<double>(x, y);
+  return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: qel-regions DRAWING [--all | --pick X,Y ... | --outer] [--tol EPS] [--svg FILE]\n"
+         "\n"
+         "Finds the closed regions of a drawing and writes them as JSON on standard output.\n"
+         "\n"
+         "DRAWING is an ASCII DXF file (model space: LINE, ARC, CIRCLE, ELLIPSE, LWPOLYLINE,\n"
+         "POLYLINE, INSERT; other entities are counted as skipped) or a plain text file with\n"
+         "one curve per line:\n"
+         "  L x1 y1 x2 y2               line\n"
+         "  A cx cy r a0 a1             arc, anticlockwise, angles in degrees\n"
+         "  C cx cy r                   circle\n"
+         "  E cx cy mx my ratio p0 p1   elliptic arc, anticlockwise, params in radians\n"
+         "  # comment\n"
+         "\n"
+         "  --all        every smallest region with its holes (the default)\n"
+         "  --pick X,Y   the smallest region around the point; may be repeated\n"
+         "  --outer      the outer boundary of each connected group of curves\n"
+         "  --tol EPS    distance below which points count as one (default 0.001)\n"
+         "  --svg FILE   also draw the input and the regions into FILE\n"
+         "  --help       this text\n"
+         "\n"
+         "JSON angles and ellipse parameters are in radians.\n"
+         "Exit status: 0 done, 1 the drawing could not be read, 2 bad command line,\n"
+         "3 the SVG file could not be written.\n";
+}
+
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+  options = Options();
+  bool modeGiven = false;
+  auto setMode = [&](SearchMode mode, const std::string& name) {
+    if (modeGiven && options.mode != mode) {
+      error = name + " cannot be combined with --" + ModeName(options.mode);
+      return false;
+    }
+    modeGiven = true;
+    options.mode = mode;
+    return true;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return true;
+    } else if (arg == "--all") {
+      if (!setMode(SearchMode::kAll, arg)) return false;
+    } else if (arg == "--outer") {
+      if (!setMode(SearchMode::kOuter, arg)) return false;
+    } else if (arg == "--pick") {
+      qel::CVec2<double> p;
+      if (!value(v) || !setMode(SearchMode::kPick, arg) || !ParsePick(v, p, error)) return false;
+      options.picks.push_back(p);
+    } else if (arg == "--tol") {
+      double eps = 0.0;
+      if (!value(v)) return false;
+      if (!ParseDouble(v, eps)) {
+        error = "--tol expects a number, got '" + v + "'";
+        return false;
+      }
+      if (!(eps >= qel::g_DistEpsilon && eps <= kMaxTolerance)) {
+        error = "--tol " + v + " is out of range: it must lie between " + Short(qel::g_DistEpsilon) + " and " +
+                Short(kMaxTolerance);
+        return false;
+      }
+      options.toleranceSet = true;
+      options.tolerance = eps;
+    } else if (arg == "--svg") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--svg needs a file name";
+        return false;
+      }
+      options.svgPath = v;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option '" + arg + "'";
+      return false;
+    } else if (!options.drawing.empty()) {
+      error = "only one drawing may be given (got '" + options.drawing + "' and '" + arg + "')";
+      return false;
+    } else {
+      options.drawing = arg;
+    }
+  }
+  if (options.drawing.empty()) {
+    error = "no drawing given";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qel_regions

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "kernel/vec2.h"
+#include "region_result.h"
+
+namespace qel_regions {
+
+/// Largest `--tol`, in drawing units: far beyond any useful value.  The
+/// smallest is the kernel's own distance tolerance, below which a graph
+/// tolerance means nothing.
+constexpr double kMaxTolerance = 1e3;
+
+/// The command line of qel-regions.
+struct Options {
+  std::string drawing;
+  SearchMode mode = SearchMode::kAll;
+  std::vector<qel::CVec2<double>> picks;
+  bool toleranceSet = false;
+  double tolerance = 0.0;
+  std::string svgPath;
+  bool help = false;
+};
+
+/// Parses argv.  False, with a message, for an unknown option, a missing
+/// or malformed value, a value out of range, two modes, or no drawing.
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+/// The text of --help.
+std::string UsageText();
+
+}  // namespace qel_regions

@@ -1,0 +1,169 @@
+#include "svg_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "kernel/arc2d.h"
+#include "kernel/coedge_list.h"
+#include "kernel/ellip_arc2d.h"
+
+namespace qel_regions {
+
+namespace {
+
+using qel::CVec2;
+
+constexpr double kPi = 3.14159265358979323846;
+// Turn of the colour wheel between one region and the next (the golden
+// angle), so that neighbours rarely look alike.
+constexpr double kHueStep = 137.50776405003785;
+// Radius of a pick-point marker, in pixels.
+constexpr double kPickRadius = 6.0;
+
+// Drawing coordinates to picture pixels, y flipped.
+class View {
+ public:
+  explicit View(const qel::CBox2<double>& box) : box_(box) {
+    const double extent = std::max(box.Width(), box.Height());
+    scale_ = extent > 0.0 ? kSvgSize / extent : 1.0;
+  }
+  double Width() const { return box_.Width() * scale_ + 2.0 * kSvgMargin; }
+  double Height() const { return box_.Height() * scale_ + 2.0 * kSvgMargin; }
+  double Scale() const { return scale_; }
+  double X(const CVec2<double>& p) const { return (p.x - box_.minX) * scale_ + kSvgMargin; }
+  double Y(const CVec2<double>& p) const { return (box_.maxY - p.y) * scale_ + kSvgMargin; }
+  std::string At(const CVec2<double>& p) const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f %.3f", X(p), Y(p));
+    return buf;
+  }
+
+ private:
+  qel::CBox2<double> box_;
+  double scale_ = 1.0;
+};
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
+// Pieces of at most half a turn, so that every SVG arc is the small one.
+int HalfTurnPieces(double span) { return std::max(1, static_cast<int>(std::ceil(span / kPi - 1e-9))); }
+
+// Path commands that continue from the curve's start point to its end.
+std::string Segment(const qel::CCurve2d* c, const View& view) {
+  std::string d;
+  switch (c->Type()) {
+    case qel::kCurveArc: {
+      const auto* a = static_cast<const qel::CArc2d*>(c);
+      const double span = (a->EndT() - a->StartT()) / a->Radius();
+      const int n = HalfTurnPieces(span);
+      // On the flipped picture an anticlockwise arc still looks
+      // anticlockwise, which SVG calls sweep 0.
+      const std::string head = " A " + Num(a->Radius() * view.Scale()) + " " + Num(a->Radius() * view.Scale()) +
+                               " 0 0 " + (a->IsCCW() ? "0 " : "1 ");
+      for (int k = 1; k <= n; ++k) d += head + view.At(c->GetPoint(c->StartT() + (c->EndT() - c->StartT()) * k / n));
+      return d;
+    }
+    case qel::kCurveEllipArc: {
+      const auto* e = static_cast<const qel::CEllipArc2d*>(c);
+      const double span = (e->EndT() - e->StartT()) / e->MajorRadius();
+      const int n = HalfTurnPieces(span);
+      const double rotation = -std::atan2(e->MajorDir().y, e->MajorDir().x) * 180.0 / kPi;
+      const std::string head = " A " + Num(e->MajorRadius() * view.Scale()) + " " +
+                               Num(e->MinorRadius() * view.Scale()) + " " + Num(rotation) + " 0 " +
+                               (e->IsCCW() ? "0 " : "1 ");
+      for (int k = 1; k <= n; ++k) d += head + view.At(c->GetPoint(c->StartT() + (c->EndT() - c->StartT()) * k / n));
+      return d;
+    }
+    default:
+      return " L " + view.At(c->EndPoint());
+  }
+}
+
+std::string LoopPath(const qel::CLoop* loop, const View& view) {
+  std::string d;
+  for (int i = 0; i < loop->CoedgeCount(); ++i) {
+    const qel::CCoedge* ce = loop->GetCoedge(i);
+    const qel::CCurve2d* c = ce ? ce->GetCurve() : nullptr;
+    if (!c) continue;
+    if (d.empty()) d = "M " + view.At(c->StartPoint());
+    d += Segment(c, view);
+  }
+  return d.empty() ? d : d + " Z ";
+}
+
+std::string Hex(double r, double g, double b) {
+  char buf[8];
+  auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(r), byte(g), byte(b));
+  return buf;
+}
+
+// A colour of the given hue (degrees), saturation and lightness (0..1).
+std::string Hsl(double hue, double s, double l) {
+  const double c = (1.0 - std::fabs(2.0 * l - 1.0)) * s;
+  const double h = std::fmod(hue, 360.0) / 60.0;
+  const double x = c * (1.0 - std::fabs(std::fmod(h, 2.0) - 1.0));
+  double r = 0, g = 0, b = 0;
+  if (h < 1) r = c, g = x;
+  else if (h < 2) r = x, g = c;
+  else if (h < 3) g = c, b = x;
+  else if (h < 4) g = x, b = c;
+  else if (h < 5) r = x, b = c;
+  else r = c, b = x;
+  const double m = l - c / 2.0;
+  return Hex(r + m, g + m, b + m);
+}
+
+}  // namespace
+
+void WriteRegionsSvg(std::ostream& os, const Drawing& drawing, const RegionResult& result) {
+  qel::CBox2<double> box = drawing.Box();
+  for (const qel::CPolygon* p : result.polygons) {
+    if (p) box.Extend(p->Box());
+  }
+  for (const PickOutcome& pick : result.picks) box.Extend(pick.point);
+  if (box.IsEmpty() || !box.IsFinite()) box = qel::CBox2<double>(0.0, 0.0, 1.0, 1.0);
+  const View view(box);
+
+  os << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  os << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Num(view.Width()) << "\" height=\""
+     << Num(view.Height()) << "\" viewBox=\"0 0 " << Num(view.Width()) << " " << Num(view.Height()) << "\">\n";
+  os << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+
+  os << "<g id=\"regions\" fill-rule=\"evenodd\" fill-opacity=\"0.55\" stroke-width=\"1.2\">\n";
+  for (size_t r = 0; r < result.polygons.size(); ++r) {
+    const qel::CPolygon* p = result.polygons[r];
+    if (!p) continue;
+    std::string d;
+    for (int i = 0; i < p->LoopCount(); ++i) {
+      if (const qel::CLoop* l = p->GetLoop(i)) d += LoopPath(l, view);
+    }
+    const double hue = std::fmod(static_cast<double>(r) * kHueStep, 360.0);
+    os << "<path d=\"" << d << "\" fill=\"" << Hsl(hue, 0.65, 0.6) << "\" stroke=\"" << Hsl(hue, 0.7, 0.35)
+       << "\"><title>region " << r << ", area " << p->Area() << "</title></path>\n";
+  }
+  os << "</g>\n";
+
+  os << "<g id=\"input\" fill=\"none\" stroke=\"#808080\" stroke-width=\"0.6\">\n";
+  for (const qel::CCurve2d* c : drawing.Curves()) {
+    os << "<path d=\"M " << view.At(c->StartPoint()) << Segment(c, view) << "\"/>\n";
+  }
+  os << "</g>\n";
+
+  os << "<g id=\"picks\" fill=\"none\" stroke=\"#d00000\" stroke-width=\"1.5\">\n";
+  for (size_t i = 0; i < result.picks.size(); ++i) {
+    const double x = view.X(result.picks[i].point), y = view.Y(result.picks[i].point);
+    os << "<circle cx=\"" << Num(x) << "\" cy=\"" << Num(y) << "\" r=\"" << Num(kPickRadius) << "\"/>"
+       << "<path d=\"M " << Num(x - kPickRadius) << " " << Num(y) << " H " << Num(x + kPickRadius) << " M "
+       << Num(x) << " " << Num(y - kPickRadius) << " V " << Num(y + kPickRadius) << "\"/>\n";
+  }
+  os << "</g>\n</svg>\n";
+}
+
+}  // namespace qel_regions

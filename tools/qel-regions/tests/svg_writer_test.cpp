@@ -1,0 +1,58 @@
+#include "svg_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "kernel/arc2d.h"
+#include "kernel/line2d.h"
+#include "region_fixture.h"
+
+namespace qel_regions {
+namespace {
+
+size_t Count(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t pos = text.find(word); pos != std::string::npos; pos = text.find(word, pos + 1)) ++n;
+  return n;
+}
+
+TEST(SvgWriter, RegionsFillWithHolesAndArcsStayArcs) {
+  Drawing drawing;
+  drawing.AddCurve(new qel::CLine2d(qel::CVec2<double>(0, 0), qel::CVec2<double>(0, 10)));
+  drawing.AddCurve(new qel::CArc2d(qel::CVec2<double>(5, 5), 2.0));
+  RegionResult result;
+  result.mode = SearchMode::kPick;
+  result.polygons.push_back(qel_regions_test::SquareWithRoundHole());
+  result.picks.push_back(PickOutcome{qel::CVec2<double>(1, 1), 0});
+  std::ostringstream os;
+  WriteRegionsSvg(os, drawing, result);
+  const std::string svg = os.str();
+
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("fill-rule=\"evenodd\""), std::string::npos);
+  // The region: one path of two loops.  The full circles (hole and input)
+  // take two half-turn arc commands each, the quarter corner one.
+  EXPECT_EQ(Count(svg, " Z "), 2u);
+  EXPECT_EQ(Count(svg, " A "), 5u);
+  EXPECT_EQ(Count(svg, "<circle"), 1u);  // the pick marker
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+TEST(SvgWriter, YPointsUp) {
+  // A line from the bottom left to the top right of the picture.
+  Drawing drawing;
+  drawing.AddCurve(new qel::CLine2d(qel::CVec2<double>(0, 0), qel::CVec2<double>(10, 10)));
+  RegionResult result;
+  std::ostringstream os;
+  WriteRegionsSvg(os, drawing, result);
+  const std::string top = std::to_string(static_cast<int>(kSvgMargin));
+  const std::string bottom = std::to_string(static_cast<int>(kSvgMargin + kSvgSize));
+  EXPECT_NE(os.str().find("M " + top + ".000 " + bottom + ".000 L " + bottom + ".000 " + top + ".000"),
+            std::string::npos)
+      << os.str();
+}
+
+}  // namespace
+}  // namespace qel_regions

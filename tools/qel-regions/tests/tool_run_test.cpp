@@ -1,0 +1,253 @@
+// Runs the qel-regions executable as a user would: on the example drawings
+// and on broken files, checking the JSON it prints and its exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dxf_text.h"
+#include "mini_json.h"
+
+namespace {
+
+using qel_regions_test::DxfFile;
+using qel_regions_test::JsonValue;
+using qel_regions_test::ParseJson;
+
+constexpr double kPi = 3.14159265358979323846;
+// Areas in the JSON come from true arcs: they match the formulas closely.
+constexpr double kAreaTol = 1e-6;
+
+struct ToolOutput {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Per process: ctest runs the tests of this file in parallel, and the
+// sanitizer build may run at the same time.
+// Removed when the test program ends.
+struct TempFiles {
+  std::vector<std::string> paths;
+  ~TempFiles() {
+    std::error_code ec;
+    for (const std::string& p : paths) std::filesystem::remove_all(p, ec);
+  }
+};
+TempFiles g_tempFiles;
+
+std::string TempPath(const std::string& name) {
+  const std::string path = testing::TempDir() + "qel_regions_" + std::to_string(::getpid()) + "_" + name;
+  if (std::find(g_tempFiles.paths.begin(), g_tempFiles.paths.end(), path) == g_tempFiles.paths.end()) {
+    g_tempFiles.paths.push_back(path);
+  }
+  return path;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string WriteTemp(const std::string& name, const std::string& text) {
+  const std::string path = TempPath(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+ToolOutput RunTool(const std::string& args) {
+  const std::string out = TempPath("stdout.txt"), err = TempPath("stderr.txt");
+  const std::string cmd = Quote(QEL_REGIONS_EXE) + " " + args + " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+  ToolOutput r;
+  const int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+  r.out = Slurp(out);
+  r.err = Slurp(err);
+  return r;
+}
+
+std::string Example(const char* name) { return Quote(std::string(QEL_EXAMPLES_DIR) + "/" + name); }
+
+std::vector<double> SortedAreas(const JsonValue& j) {
+  std::vector<double> areas;
+  for (const JsonValue& r : j["regions"].items) areas.push_back(r["area"].number);
+  std::sort(areas.begin(), areas.end());
+  return areas;
+}
+
+JsonValue RunJson(const std::string& args, ToolOutput* run = nullptr) {
+  ToolOutput r = RunTool(args);
+  JsonValue j;
+  EXPECT_EQ(r.status, 0) << args << "\n" << r.err;
+  EXPECT_TRUE(ParseJson(r.out, j)) << args << "\n" << r.out.substr(0, 2000);
+  if (run) *run = r;
+  return j;
+}
+
+struct ExampleCase {
+  const char* file;
+  long curves;
+  long skipped;
+  std::vector<double> areas;  // of all regions, in any order
+  double outerArea;
+};
+
+std::vector<ExampleCase> ExampleCases() {
+  const double door = kPi * 0.9 * 0.9 / 4.0;  // quarter disc of a door swing
+  const double column = kPi * 0.2 * 0.2;
+  const double joint = kPi * 0.25 * 0.25;  // the column where the walls meet
+  const double slot = 30.0 * 10.0 + kPi * 25.0;
+  return {
+      {"floor_plan.dxf", 15, 3,
+       {56.0 + door - 2 * column - joint / 2, 22.5 - 2 * door - joint / 4, 17.5 + door - joint / 4, joint / 2,
+        joint / 4, joint / 4, column, column},
+       96.0},
+      {"gasket.dxf", 13, 0, {9600.0 - 900.0 * kPi, 900.0 * kPi, 25 * kPi, 25 * kPi, 25 * kPi, 25 * kPi},
+       9600.0 + 100.0 * kPi},
+      {"slotted_part.dxf", 15, 0, {6600.0 - 100.0 * kPi, slot, slot, 32.0 * kPi, 9.0 * kPi, 9.0 * kPi}, 7200.0},
+  };
+}
+
+TEST(ToolRun, ExamplesGiveTheirRegions) {
+  for (const ExampleCase& c : ExampleCases()) {
+    ToolOutput run;
+    const JsonValue all = RunJson(Example(c.file) + " --all", &run);
+    EXPECT_EQ(run.err, "") << c.file;  // no progress when stderr is no terminal
+    EXPECT_EQ(all["mode"].text, "all");
+    EXPECT_EQ(all["input"]["curves_read"].number, c.curves) << c.file;
+    EXPECT_EQ(all["input"]["skipped"].number, c.skipped) << c.file;
+    EXPECT_EQ(all["input"]["curves_rejected"].number, 0) << c.file;
+    std::vector<double> want = c.areas;
+    std::sort(want.begin(), want.end());
+    const std::vector<double> got = SortedAreas(all);
+    ASSERT_EQ(got.size(), want.size()) << c.file;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], kAreaTol) << c.file << " region " << i;
+    for (const JsonValue& r : all["regions"].items) {
+      EXPECT_GT(r["outer"]["area"].number, 0.0) << c.file;
+      for (const JsonValue& h : r["holes"].items) EXPECT_LT(h["area"].number, 0.0) << c.file;
+    }
+
+    const JsonValue outer = RunJson(Example(c.file) + " --outer");
+    ASSERT_EQ(outer["regions"].size(), 1u) << c.file;
+    EXPECT_NEAR(outer["regions"][0]["area"].number, c.outerArea, kAreaTol) << c.file;
+  }
+}
+
+TEST(ToolRun, PicksFindTheRegionAroundEachPoint) {
+  const JsonValue j = RunJson(Example("floor_plan.dxf") + " --pick 3.5,1 --pick 2.5,2.5 --pick 20,20");
+  ASSERT_EQ(j["picks"].size(), 3u);
+  const double living = 56.0 + kPi * 0.81 / 4.0 - 2 * kPi * 0.04 - kPi * 0.0625 / 2.0;
+  const JsonValue& first = j["regions"][static_cast<size_t>(j["picks"][0]["region"].number)];
+  EXPECT_NEAR(first["area"].number, living, kAreaTol);
+  EXPECT_EQ(first["hole_count"].number, 2);
+  const JsonValue& second = j["regions"][static_cast<size_t>(j["picks"][1]["region"].number)];
+  EXPECT_NEAR(second["area"].number, kPi * 0.04, kAreaTol);  // inside a column
+  EXPECT_EQ(j["picks"][2]["region"].kind, JsonValue::kNull);  // outside the flat
+}
+
+TEST(ToolRun, PictureIsWrittenOrTheFailureReported) {
+  const std::string svg = TempPath("gasket.svg");
+  std::remove(svg.c_str());
+  RunJson(Example("gasket.dxf") + " --svg " + Quote(svg));
+  const std::string text = Slurp(svg);
+  EXPECT_NE(text.find("<svg"), std::string::npos);
+  EXPECT_NE(text.find("evenodd"), std::string::npos);
+  const ToolOutput bad = RunTool(Example("gasket.dxf") + " --svg /nonexistent-dir/x.svg");
+  EXPECT_EQ(bad.status, 3);
+  EXPECT_NE(bad.err.find("cannot write"), std::string::npos);
+}
+
+// A 10 x 10 square of lines, then whatever a case adds.
+std::string Square(const std::string& more = "") {
+  return DxfFile("0 LINE|10 0|20 0|11 10|21 0|0 LINE|10 10|20 0|11 10|21 10|0 LINE|10 10|20 10|11 0|21 10"
+                 "|0 LINE|10 0|20 10|11 0|21 0" + more);
+}
+
+TEST(ToolRun, DamagedDrawingsStillGiveWhatTheyHold) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* reason;  // counted under skipped_by_reason
+    size_t regions;
+    bool warns;
+  };
+  const std::string whole = Square("|0 LINE|10 20|20 20|11 30|21 30");
+  const Case cases[] = {
+      {"truncated.dxf", whole.substr(0, whole.find("30\n21\n")), "truncated entity", 1, true},
+      {"huge.dxf", Square("|0 LINE|10 0|20 0|11 1e15|21 0"), "number beyond 1e9", 1, false},
+      {"nan_bulge.dxf", DxfFile("0 LWPOLYLINE|70 1|10 0|20 0|10 10|20 0|42 nan|10 10|20 10|10 0|20 10"),
+       "non-finite number", 0, false},
+      {"recursive.dxf", DxfFile("0 INSERT|2 SELF", "0 BLOCK|2 SELF|0 INSERT|2 SELF|0 ENDBLK"),
+       "insert of a block inside itself", 0, false},
+  };
+  for (const Case& c : cases) {
+    ToolOutput run;
+    const JsonValue j = RunJson(Quote(WriteTemp(c.name, c.text)), &run);
+    EXPECT_EQ(j["input"]["skipped_by_reason"][c.reason].number, 1) << c.name;
+    EXPECT_EQ(j["regions"].size(), c.regions) << c.name;
+    if (c.regions == 1) {
+      EXPECT_NEAR(j["regions"][0]["area"].number, 100.0, kAreaTol) << c.name;
+    }
+    EXPECT_EQ(run.err.find("warning") != std::string::npos, c.warns) << c.name << ": " << run.err;
+  }
+}
+
+TEST(ToolRun, UnreadableInputsExitWithAClearError) {
+  struct Case {
+    std::string args;
+    int status;
+    const char* words;
+  };
+  const std::string dir = TempPath("a_directory.dxf");
+  std::system(("mkdir -p " + Quote(dir)).c_str());
+  const Case cases[] = {
+      {Quote(TempPath("missing.dxf")), 1, "cannot open the file: No such file"},
+      {Quote(WriteTemp("empty.dxf", "")), 1, "empty"},
+      {Quote(dir), 1, "directory"},
+      {Quote(WriteTemp("words.dxf", "this is no drawing\n")), 1, "not a DXF"},
+      {Quote(WriteTemp("binary.dxf", std::string("AB\0\x01\x02", 5))), 1, "binary"},
+      {Quote(WriteTemp("letters.dxf", DxfFile("0 LINE|10 0|20 zero|11 1|21 1"))), 1, "line 10: malformed number 'zero'"},
+      {Quote(WriteTemp("letters.txt", "L 0 0 1 1\nC 0 0 one\n")), 1, "line 2: malformed number 'one'"},
+      {Example("gasket.dxf") + " --tol 0", 2, "out of range"},
+      {Example("gasket.dxf") + " --pick 1", 2, "expects X,Y"},
+      {Example("gasket.dxf") + " --bogus", 2, "unknown option"},
+      {"", 2, "no drawing"},
+  };
+  for (const Case& c : cases) {
+    const ToolOutput r = RunTool(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.words), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+  const ToolOutput help = RunTool("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: qel-regions"), std::string::npos);
+}
+
+TEST(ToolRun, PlainTextDrawingsAndToleranceWork) {
+  // Two squares whose corners miss by 0.005: joined only with a coarse tolerance.
+  const std::string path = WriteTemp("gap.txt",
+                                     "L 0 0 10 0\nL 10 0 10 10\nL 10 10 0 10\nL 0 10 0 0.005\n");
+  const JsonValue fine = RunJson(Quote(path) + " --tol 0.001");
+  EXPECT_EQ(fine["format"].text, "text");
+  EXPECT_EQ(fine["tolerance"].number, 0.001);
+  EXPECT_EQ(fine["regions"].size(), 0u);
+  const JsonValue coarse = RunJson(Quote(path) + " --tol 0.01");
+  ASSERT_EQ(coarse["regions"].size(), 1u);
+  EXPECT_NEAR(coarse["regions"][0]["area"].number, 100.0, 0.1);
+}
+
+}  // namespace
