@@ -147,11 +147,12 @@ void IntersectConics(const Geo& a, const Geo& b, double tol, Found& f) {
   };
   // The events between two separators (stretches where the carriers are
   // more than tol apart) form one contact, a run.  The curves cross there
-  // when they end up on opposite sides, an odd number of roots: one
-  // crossing, at the middle root.  Otherwise, with a closest approach
-  // within tol, they touch once, at the closest such point on both curves;
-  // a run of roots only (no approach within tol between them) keeps them.
-  // The carrier is closed, so the event list wraps around.
+  // when they are on opposite sides at the separators before and after it:
+  // one crossing, at the middle root.  Otherwise, with a closest approach
+  // within tol, they touch once, at the closest such point on both curves.
+  // A run without such an approach keeps its roots.  The carrier is closed,
+  // so the event list wraps around (and a single run spanning all of it
+  // never crosses).
   auto addRoot = [&](const TrigEvent& ev) {
     double tx = CarrierParamAtAngle(x, ev.x);
     double te = CarrierParamAtAngle(e, AngleOf(e, ConicPoint(x, ev.x)));
@@ -185,7 +186,7 @@ void IntersectConics(const Geo& a, const Geo& b, double tol, Found& f) {
         const TrigEvent& ev = scan.ev[(runStart + k) % n];
         if (ev.kind == kTrigRoot) addRoot(ev);
       }
-    } else if (roots % 2 == 1) {
+    } else if (first < n && (scan.ev[(runStart + n - 1) % n].f < 0.0) != (scan.ev[(runStart + len) % n].f < 0.0)) {
       for (int k = 0, seen = 0; k < len; ++k) {
         const TrigEvent& ev = scan.ev[(runStart + k) % n];
         if (ev.kind == kTrigRoot && seen++ == roots / 2) addRoot(ev);

@@ -95,10 +95,6 @@ void Join(int* parent, int i, int j) {
 // candidates apart.
 constexpr int kMaxZoneSteps = 512;
 
-}  // namespace
-
-namespace {
-
 // Largest curvature anywhere on the carrier.
 double CurvatureBound(const Geo& g) {
   if (g.kind == kGeoLine) return 0.0;

@@ -2,7 +2,9 @@
 // Internal to the curve/curve intersector: the candidate meetings of two
 // curves a and b, gathered in fixed storage (no heap), and the steps that
 // turn them into the final list: touches at the ends, removal of points an
-// overlap covers, and merging of candidates that lie within tolerance.
+// overlap covers, and merging of the candidates of one contact (within
+// tolerance of each other, or in the contact zone of an end), a zone ending
+// at curve ends on both sides becoming an overlap.
 #include "intersect_geom.h"
 
 namespace qel {
@@ -76,7 +78,9 @@ bool SameZone(const Geo& a, const Geo& b, double ta, double tb, double tol);
 /// Merges the candidates that describe one meeting: those within tol of
 /// each other on both curves, and an end with anything in its contact zone.
 /// An end's own parameter wins over a computed one; a survivor is a crossing
-/// only when it is a single transversal root away from every end.
+/// only when it is a single transversal root away from every end.  A zone
+/// that holds ends at both of its sides and is longer than tol, between two
+/// open curves, becomes a span instead.
 void MergeHits(const Geo& a, const Geo& b, double tol, Found& f);
 
 }  // namespace isect

@@ -110,7 +110,7 @@ class Scanner {
           l1_ * w, std::fmin(std::fabs(vm.d1) * w + 0.5 * l2_ * w * w,
                              std::fabs(vm.d1) * w + 0.5 * std::fabs(vm.d2) * w * w + l3_ * w * w * w / 6.0));
       if (std::fabs(vm.f) - reach > thr_) {
-        Gap();
+        Gap(vm.f);
         continue;
       }
       if (std::fabs(vm.d1) - l2_ * w > n1_) {
@@ -148,12 +148,13 @@ class Scanner {
     if (out_.n >= TrigScan::kMax) return;
     out_.ev[out_.n++] = TrigEvent{x, f, kind};
   }
-  void Gap() { Add(0.0, 0.0, kTrigGap); }
+  // A gap keeps a value of f in it, for the side the curves are on there.
+  void Gap(double f) { Add(0.0, f, kTrigGap); }
   void Crit(double x, double f) {
     if (std::fabs(f) <= thr_) {
       Add(x, f, kTrigCrit);
     } else {
-      Gap();
+      Gap(f);
     }
   }
   // f monotone on [a, b]: at most one root in [a, b).
@@ -161,11 +162,11 @@ class Scanner {
     const bool bigA = std::fabs(fa) > thr_;
     const bool bigB = std::fabs(fb) > thr_;
     if (HasRoot(fa, fb)) {
-      if (bigA) Gap();
+      if (bigA) Gap(fa);
       Add(Solve(p_, 0, a, b, fa, fb), 0.0, kTrigRoot);
-      if (bigB) Gap();
+      if (bigB) Gap(fb);
     } else if (bigA || bigB) {
-      Gap();
+      Gap(bigA ? fa : fb);
     }
   }
   // An interval that cannot be settled: a near-degenerate critical point.
@@ -183,7 +184,7 @@ class Scanner {
         Add(m, fm, kTrigCrit);
       }
     } else {
-      Gap();
+      Gap(fm);
     }
     if (HasRoot(fm, n.fb)) Add(Solve(p_, 0, m, n.b, fm, n.fb), 0.0, kTrigRoot);
   }

@@ -31,7 +31,7 @@ TrigValue EvalTrig(const TrigPoly2& p, double x);
 enum TrigEventKind : int {
   kTrigRoot = 0,  ///< f changes sign (or is zero) here
   kTrigCrit = 1,  ///< local extremum of f with |f| <= tau
-  kTrigGap = 2,   ///< a stretch where |f| > tau
+  kTrigGap = 2,   ///< a stretch where |f| > tau (f: a value of f there)
 };
 
 struct TrigEvent {
