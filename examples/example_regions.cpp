@@ -1,29 +1,33 @@
-// A small drawing built in code: prints its curves and the loop they close.
+// A drawing built in code: a square with a diagonal and a circle inside.
+// Prints the region around a pick point and every region of the drawing.
 #include <cstdio>
+#include <vector>
 
 #include "qel/qel.h"
 
 using namespace qel;
 
 int main() {
-  // A 10 x 10 square with a circular hole of radius 2 in its middle.
-  CLoop* square = new CLoop();
-  square->AddCurve(new CLine2d(CVec2<double>(0, 0), CVec2<double>(10, 0)));
-  square->AddCurve(new CLine2d(CVec2<double>(10, 0), CVec2<double>(10, 10)));
-  square->AddCurve(new CLine2d(CVec2<double>(10, 10), CVec2<double>(0, 10)));
-  square->AddCurve(new CLine2d(CVec2<double>(0, 10), CVec2<double>(0, 0)));
-  CLoop* hole = new CLoop();
-  hole->AddCurve(new CArc2d(CVec2<double>(5, 5), 2.0));
-  hole->Reverse();
+  CSearchGraph graph;
+  const CVec2<double> c[4] = {CVec2<double>(0, 0), CVec2<double>(10, 0), CVec2<double>(10, 10),
+                              CVec2<double>(0, 10)};
+  for (int i = 0; i < 4; ++i) graph.AddLine(c[i], c[(i + 1) % 4]);
+  graph.AddLine(c[0], c[2]);                                 // the diagonal
+  graph.AddCurve(new CArc2d(CVec2<double>(7, 3), 1.0), false);  // an island below it
 
-  CPolygon* polygon = new CPolygon();
-  polygon->AddLoop(square, true);
-  polygon->AddLoop(hole, true);
-  char* text = polygon->AsString();
-  std::printf("%s", text);
-  delete[] text;
-  std::printf("valid %d, area %.12g (square 100 minus circle %.12g)\n", polygon->IsValid(kCheckAll) ? 1 : 0,
-              polygon->Area(), 4.0 * 3.14159265358979323846);
-  polygon->Free();
+  CSearchPolygon region;
+  if (graph.SearchPolygon(CVec2<double>(9, 1), region)) {
+    std::printf("region around (9, 1): %d loops, area %.12g\n", region.polygon->LoopCount(),
+                region.polygon->Area());
+    region.Free();
+  }
+
+  std::vector<CSearchPolygon> all;
+  graph.SearchPolygons(all);
+  std::printf("%zu regions\n", all.size());
+  for (CSearchPolygon& r : all) {
+    std::printf("  %d loops, area %.12g\n", r.polygon->LoopCount(), r.polygon->Area());
+    r.Free();
+  }
   return 0;
 }
