@@ -433,16 +433,18 @@ class QEL_API CSearchGraph {
 
   /// Chooses the start piece for `pt`: on the curve hit highest by the
   /// vertical ray from `pt` downwards, the piece containing the hit,
-  /// directed so that `pt` lies on its left.  Curves not hit (or unusable)
-  /// are marked `IsExcluded` for the rest of the search, and so are curves
-  /// excluded before.  True when a curve was hit; `start`'s places stay as
-  /// they were when the hit lies at the curve's last place.
+  /// directed so that `pt` lies on its left.  Curves whose boxes lie under
+  /// `pt` but that are not hit (or are unusable) are marked `IsExcluded`
+  /// for the rest of the search; excluded curves are skipped.  True when a
+  /// curve was hit; `start`'s places stay as they were when the hit lies
+  /// within the tolerance of the curve's last place.
   bool GetClosestStartCurve(const CVec2<double>& pt, CGraphCurveParam& start);
   /// Walks leftmost turns from `start` until the walk is back at its start
   /// and appends the loop to `rec.curveParams` (all its places dealt); true
   /// when it closed.  Dead ends are backed out of (their places dealt), and
   /// loops the walk closes on its own path are cut off into
-  /// `rec.loopCurveParams`.
+  /// `rec.loopCurveParams`.  Every curve the walk stands on is added to
+  /// `pathCurveSet`.
   bool GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec);
   /// Moves the pieces of `rec.curveParams` from `it` (a piece after the
   /// first, where the walk `cur` came back to its path) to `loop`, followed
@@ -458,7 +460,8 @@ class QEL_API CSearchGraph {
   /// lies outside the region or meets its outline, so that only curves
   /// that start inside and touch the outline nowhere stay free; of the
   /// curves meeting at the outline's first position, only the places
-  /// inside the region stay free.
+  /// inside the region and at that position stay (or become) free, so that
+  /// a loop hanging into the region there is found as an island.
   void SetOutPlaceDealed(CSearchPolygon& rec);
   /// Marks `IsDealed` every free curve that starts inside the record's
   /// polygon (or, when it has none, inside a polygon built from its lists

@@ -2,6 +2,7 @@
 // reversed inner loop of the region that directly contains it.
 #include <vector>
 
+#include "kernel/box2.h"
 #include "kernel/coedge_list.h"
 #include "kernel/polygon.h"
 #include "kernel/position_judge.h"
@@ -27,11 +28,18 @@ void CSearchGraph::MatchInnerLoop(std::vector<CSearchPolygon>& regions, std::vec
     if (region.curveParams.empty()) continue;
 
     // Provisional matching: every free island this region contains, its
-    // polygon built anew.
+    // polygon built anew.  A test point outside the box of the region's
+    // outer loop (grown by the tolerance) cannot be inside it: the box test
+    // only spares the classification.
     taken.clear();
+    CLoop* outer = region.polygon ? region.polygon->GetLoop(0) : nullptr;
+    if (!outer) continue;
+    const CBox2<double> box = outer->Box();
     for (size_t i = 0; i < islandCount; ++i) {
       CSearchPolygon& island = islands[i];
-      if (match[i] >= 0 || island.curveParams.empty() || !inside(i, region.polygon)) continue;
+      if (match[i] >= 0 || island.curveParams.empty() || !island.curveParams.front().startPlace) continue;
+      if (!box.Contains(island.curveParams.front().startPlace->point, distEpsilon)) continue;
+      if (!inside(i, region.polygon)) continue;
       EraseMapInfoBeforDeletePoly(island.polygon);
       FreePolygon(island.polygon);
       island.polygon = GetPolygon(island, fillCoedgeMap);

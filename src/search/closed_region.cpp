@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "kernel/box2.h"
@@ -46,6 +47,39 @@ void DealWithTwin(CGraphPlace* p) {
   p->SetIsPlaceDealed(true);
   Deal(p->twin);
 }
+
+// The closure test of the walk: the first piece of the path that starts
+// within the tolerance of a point.  Short paths are scanned; a path that
+// grows long gets its start points hashed, with the same answers.
+class PathClosure {
+ public:
+  explicit PathClosure(double eps) : eps_(eps) {}
+
+  std::size_t FindFirst(const CVec2<double>& p, const std::vector<CGraphCurveParam>& path) {
+    if (!index_ && path.size() > kScanLimit) {
+      index_.reset(new PathStartIndex(eps_));
+      for (std::size_t i = 0; i < path.size(); ++i) index_->Add(i, path[i]);
+    }
+    if (index_) return index_->FindFirst(p, path);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (path[i].startPlace && WithinDistance(path[i].startPlace->point, p, eps_)) return i;
+    }
+    return kNoPathPiece;
+  }
+  /// After `piece` became path[index].
+  void Added(std::size_t index, const CGraphCurveParam& piece) {
+    if (index_) index_->Add(index, piece);
+  }
+  /// Before path[index], the last piece, is taken off.
+  void Removed(std::size_t index, const CGraphCurveParam& piece) {
+    if (index_) index_->Remove(index, piece);
+  }
+
+ private:
+  static constexpr std::size_t kScanLimit = 32;
+  double eps_;
+  std::unique_ptr<PathStartIndex> index_;
+};
 
 bool InPlaceList(CGraphCurve* c, const CGraphPlace* p) {
   if (!c || !p) return false;
@@ -133,13 +167,17 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
   if (!cur.curve || !cur.endPlace) return false;
 
   std::vector<CGraphCurveParam>& path = rec.curveParams;
-  // The start points of the path, hashed: the closure test then costs the
-  // same on a long walk as on a short one.
-  PathStartIndex starts(distEpsilon);
-  for (std::size_t i = 0; i < path.size(); ++i) starts.Add(i, path[i]);
+  // The closure test costs the same on a long walk as on a short one.
+  PathClosure starts(distEpsilon);
   const int64_t maxSteps = kWalkStepsPerPiece * (static_cast<int64_t>(std::max<int32_t>(pieceCount, 0)) + 2);
 
+  const CGraphCurve* noted = nullptr;
   for (int64_t step = 0; step < maxSteps; ++step) {
+    // The curves stood on, for the caller to free their places again.
+    if (cur.curve != noted) {
+      pathCurveSet.insert(cur.curve);
+      noted = cur.curve;
+    }
     if (!path.empty() && InPlaceList(cur.curve, cur.endPlace)) {
       const std::size_t k = starts.FindFirst(cur.endPlace->point, path);
       if (k == 0) {
@@ -153,7 +191,7 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
       if (k != kNoPathPiece) {
         // Back at a point of its own path: the stretch from there is a
         // loop of its own, and the walk goes on from the piece before it.
-        for (std::size_t i = path.size(); i-- > k - 1;) starts.Remove(i, path[i]);
+        for (std::size_t i = path.size(); i-- > k - 1;) starts.Removed(i, path[i]);
         rec.loopCurveParams.emplace_back();
         DivideSelfIntCurveParams(rec, path.begin() + static_cast<std::ptrdiff_t>(k), cur,
                                  rec.loopCurveParams.back());
@@ -162,15 +200,15 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
     }
 
     if (GetNextCurve(cur, next, true)) {
-      starts.Add(path.size(), cur);
       path.push_back(cur);
+      starts.Added(path.size() - 1, cur);
       cur = next;
     } else {
       Deal(cur.startPlace);
       if (path.empty()) return false;
       // A dead end: close it and try another way from the piece before.
       Deal(cur.endPlace);
-      starts.Remove(path.size() - 1, path.back());
+      starts.Removed(path.size() - 1, path.back());
       cur = path.back();
       path.pop_back();
       Undeal(cur.endPlace);

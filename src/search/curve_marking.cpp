@@ -87,6 +87,11 @@ void CSearchGraph::SetOutPlaceDealed(CSearchPolygon& rec) {
     GetSamePlaceList(p->otherCurve, p->twin, startPlaces);
   }
   const std::unordered_set<const CGraphPlace*> startPlaceSet(startPlaces.begin(), startPlaces.end());
+  // The closing walk dealt the outline's first position, where it stopped
+  // before it could turn into a loop hanging there into the region; open
+  // the position again so that the island search finds such a loop.  The
+  // outline's own pieces stay shut: their far ends are dealt below.
+  for (CGraphPlace* p : startPlaces) p->SetIsPlaceDealed(false);
 
   for (CGraphCurveTree::Iterator it = rtree.Begin(); !it.AtEnd(); it.Advance()) {
     CGraphCurve* c = it.Current();

@@ -187,8 +187,9 @@ class RegionDivision {
     retry_ = false;
 
     if (!have || SamePiece(cand, b) || g_.CompareCurveParam(a, b, cand, true) != 1) return h + 1;
-    if (s1_ && ((NearSq(cand.startPlace, s1_, kRetakenPieceDistSq) && NearSq(cand.endPlace, s2_, kRetakenPieceDistSq)) ||
-                (NearSq(cand.startPlace, s2_, kRetakenPieceDistSq) && NearSq(cand.endPlace, s1_, kRetakenPieceDistSq)))) {
+    if (s1_ &&
+        ((NearSq(cand.startPlace, s1_, kRetakenPieceDistSq) && NearSq(cand.endPlace, s2_, kRetakenPieceDistSq)) ||
+         (NearSq(cand.startPlace, s2_, kRetakenPieceDistSq) && NearSq(cand.endPlace, s1_, kRetakenPieceDistSq)))) {
       return h + 1;
     }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "kernel/box2.h"
@@ -18,13 +19,18 @@
 namespace qel {
 namespace {
 
-void Undeal(CGraphPlace* p) {
-  if (p) p->SetIsPlaceDealed(false);
-}
-void UndealWithTwin(CGraphPlace* p) {
-  if (!p) return;
-  p->SetIsPlaceDealed(false);
-  Undeal(p->twin);
+// Clears the dealt mark of every place on the curves a walk stood on and of
+// their twins, and forgets the curves.  The walk deals no other places: it
+// deals places of the pieces it walks and, at their ends, the places of the
+// same crossings on the other curves.
+void FreeWalkedPlaces(std::set<CGraphCurve*>& walked) {
+  for (CGraphCurve* c : walked) {
+    for (CGraphPlace* p : *c->GetPlaceList()) {
+      p->SetIsPlaceDealed(false);
+      if (p->twin) p->twin->SetIsPlaceDealed(false);
+    }
+  }
+  walked.clear();
 }
 
 bool InsideOrOn(ValuePosition pos) { return pos == kPosInside || pos == kPosOnBoundary; }
@@ -56,20 +62,12 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
       }
     }
     if (start.curve) start.curve->SetIsExcluded(true);
-    // The loops of this attempt are free again for the next one; the dead
-    // ends it closed stay closed.
-    for (std::vector<CGraphCurveParam>& loop : rec.loopCurveParams) {
-      for (CGraphCurveParam& q : loop) {
-        UndealWithTwin(q.startPlace);
-        UndealWithTwin(q.endPlace);
-      }
-    }
-    for (CGraphCurveParam& q : rec.curveParams) {
-      Undeal(q.startPlace);
-      Undeal(q.endPlace);
-    }
+    // The next attempt starts with every place free again: a dead end that
+    // this attempt closed may be a way through for a walk from elsewhere.
+    FreeWalkedPlaces(pathCurveSet);
     rec.Clear();
   }
+  pathCurveSet.clear();
   rec.polygon = region;
 
   if (region) {

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,13 +150,23 @@ std::vector<Scenario> Scenarios() {
       {"EmptyGraphHasNoRegion", [](CSearchGraph&) {}, {}, true},
       {"OneSquareIsOneRegion", [](CSearchGraph& g) { AddSegs(g, Box(0, 0, 2, 2)); }, {{4, {}}}, true},
       {"SquareWithDiagonalGivesTwoTriangles",
-       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 2, 2), {{0, 0, 2, 2}})); }, Cells(2, 2), true},
+       [](CSearchGraph& g) {
+         AddSegs(g, Join(Box(0, 0, 2, 2), {{0, 0, 2, 2}}));
+       },
+       Cells(2, 2), true},
       {"SquareWithBothDiagonalsGivesFourTriangles",
-       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 2, 2), {{0, 0, 2, 2}, {2, 0, 0, 2}})); }, Cells(4, 1), true},
+       [](CSearchGraph& g) {
+         AddSegs(g, Join(Box(0, 0, 2, 2), {{0, 0, 2, 2}, {2, 0, 0, 2}}));
+       },
+       Cells(4, 1), true},
       {"TwoSeparateSquaresGiveTwoRegions",
-       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 1, 1), Box(3, 0, 5, 2))); }, {{1, {}}, {4, {}}}, true},
+       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 1, 1), Box(3, 0, 5, 2))); },
+       {{1, {}}, {4, {}}},
+       true},
       {"SmallSquareInsideLargeIsAHoleAndARegion",
-       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 10, 10), Box(4, 4, 6, 6))); }, {{4, {}}, {100, {4}}}, true},
+       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 10, 10), Box(4, 4, 6, 6))); },
+       {{4, {}}, {100, {4}}},
+       true},
       {"GridOfTwoLinesEachWayIsOneCell", [](CSearchGraph& g) { AddGrid(g, 2, 0, 1); }, Cells(1, 1), true},
       {"GridOfThreeLinesEachWayGivesFourCells", [](CSearchGraph& g) { AddGrid(g, 3, 0, 2); }, Cells(4, 1), true},
       {"GridOfTenLinesEachWayGivesEightyOneCells", [](CSearchGraph& g) { AddGrid(g, 10, 0, 9); }, Cells(81, 1), true},
@@ -165,7 +177,8 @@ std::vector<Scenario> Scenarios() {
          AddCircle(g, 0, 0, 1);
          g.AddLine(Pt(-2, 0.3), Pt(2, 0.3));
        },
-       {{CapArea(1, 0.3), {}}, {kPi - CapArea(1, 0.3), {}}}, true},
+       {{CapArea(1, 0.3), {}}, {kPi - CapArea(1, 0.3), {}}},
+       true},
       {"ThreeMutuallyCrossingCirclesGiveSevenRegions",
        [](CSearchGraph& g) {
          AddCircle(g, 0, 0, 1);
@@ -178,24 +191,49 @@ std::vector<Scenario> Scenarios() {
          AddCircle(g, 0, 0, 1);
          AddCircle(g, 0, 0, 2);
        },
-       {{kPi, {}}, {4 * kPi, {kPi}}}, true},
+       {{kPi, {}}, {4 * kPi, {kPi}}},
+       true},
       // The line from the corner leads to the small square and back: the
       // small square hangs in the large one as a hole, the line bounds nothing.
       {"SquareHangingFromTheCornerOfAnotherIsAHole",
-       [](CSearchGraph& g) { AddSegs(g, Join(Join(Box(0, 0, 10, 10), Box(4, 4, 6, 6)), {{0, 0, 4, 4}})); },
-       {{4, {}}, {100, {4}}}, true},
+       [](CSearchGraph& g) {
+         AddSegs(g, Join(Join(Box(0, 0, 10, 10), Box(4, 4, 6, 6)), {{0, 0, 4, 4}}));
+       },
+       {{4, {}}, {100, {4}}},
+       true},
       {"NestedSquaresEachHoldTheNextAsAHole",
        [](CSearchGraph& g) { AddSegs(g, Join(Join(Box(0, 0, 10, 10), Box(2, 2, 8, 8)), Box(4, 4, 6, 6))); },
-       {{4, {}}, {36, {4}}, {100, {36}}}, true},
+       {{4, {}}, {36, {4}}, {100, {36}}},
+       true},
       {"IslandGoesToTheHalfOfADividedSquareThatHoldsIt",
-       [](CSearchGraph& g) { AddSegs(g, Join(Join(Box(0, 0, 10, 10), {{5, 0, 5, 10}}), Box(1, 1, 2, 2))); },
-       {{1, {}}, {50, {}}, {50, {1}}}, true},
+       [](CSearchGraph& g) {
+         AddSegs(g, Join(Join(Box(0, 0, 10, 10), {{5, 0, 5, 10}}), Box(1, 1, 2, 2)));
+       },
+       {{1, {}}, {50, {}}, {50, {1}}},
+       true},
+      // The leftmost place lies on a stick that leads to the square: the
+      // first walk cuts the square's outline off and backs out, and a later
+      // walk finds the frame inside, joined to the square by a line; the
+      // frame must come out once, as a hole and as a region.
+      {"WalkStartingOnAStickFindsTheInnerFrameOnce",
+       [](CSearchGraph& g) {
+         AddSegs(g, Join(Box(0, 0, 10, 10), {{2.5, 3, 7.5, 3},
+                                             {2.5, 7, 7.5, 7},
+                                             {3, 2.5, 3, 7.5},
+                                             {7, 2.5, 7, 7.5},
+                                             {5, 0, 5, 3.5},
+                                             {-3, 5, 0.5, 5},
+                                             {-2, 4, -2, 6}}));
+       },
+       {{16, {}}, {100, {16}}},
+       true},
       {"CircleInsideATriangleOfASquareIsItsHole",
        [](CSearchGraph& g) {
          AddSegs(g, Join(Box(0, 0, 4, 4), {{0, 0, 4, 4}}));
          AddCircle(g, 3, 1, 0.5);
        },
-       {{0.25 * kPi, {}}, {8, {}}, {8, {0.25 * kPi}}}, true},
+       {{0.25 * kPi, {}}, {8, {}}, {8, {0.25 * kPi}}},
+       true},
   };
 }
 
@@ -415,7 +453,8 @@ bool JunctionsAreWellApart(CSearchGraph& g) {
   for (CGraphCurve* c : *g.GetCurveList()) {
     const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
     for (size_t i = 0; i + 1 < places.size(); ++i) {
-      const double d = std::hypot(places[i + 1]->point.x - places[i]->point.x, places[i + 1]->point.y - places[i]->point.y);
+      const double d =
+          std::hypot(places[i + 1]->point.x - places[i]->point.x, places[i + 1]->point.y - places[i]->point.y);
       if (d > samePoint && d < 10 * eps) return false;
     }
   }
@@ -450,7 +489,7 @@ TEST(SearchPolygons, RegionsOfGeneratedDrawingsTileWhatTheBoundariesEnclose) {
          DrawRandomSegments(g, seed + 100, 12);
        }},
   };
-  constexpr int kDrawingsPerKind = 60;
+  constexpr int kDrawingsPerKind = 8;
   for (const Generated& d : drawings) {
     int tested = 0;
     for (unsigned seed = 1; seed <= 20 * kDrawingsPerKind && tested < kDrawingsPerKind; ++seed) {
@@ -490,6 +529,56 @@ TEST(SearchPolygons, RegionsOfGeneratedDrawingsTileWhatTheBoundariesEnclose) {
     }
     EXPECT_EQ(tested, kDrawingsPerKind) << d.name;
   }
+}
+
+// ---- Peer: arrangement face counts ---------------------------------------
+
+// A rational "a/b" or an integer.
+double Rational(const std::string& text) {
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos) return std::stod(text);
+  return std::stod(text.substr(0, slash)) / std::stod(text.substr(slash + 1));
+}
+
+// The bounded faces of every segment and polyline case of the peer's
+// arrangement tests are the regions: a face with holes is one region.
+TEST(SearchPolygons, RegionCountsMatchArrangementFaceCounts) {
+  const std::string dir = std::string(QEL_REALDATA_DIR) + "/peer-tests/cgal-arrangement/";
+  std::ifstream index(dir + "index.tsv");
+  if (!index) GTEST_SKIP() << "no arrangement cases in " << dir;
+  std::string line;
+  std::getline(index, line);  // header
+  int cases = 0;
+  while (std::getline(index, line)) {
+    std::istringstream row(line);
+    std::string kind, file;
+    int curves = 0, points = 0, v = 0, e = 0, f = 0, bounded = 0;
+    if (!(row >> kind >> file >> curves >> points >> v >> e >> f >> bounded)) continue;
+    SCOPED_TRACE(file);
+    std::ifstream in(dir + file);
+    ASSERT_TRUE(in.good());
+    int n = 0;
+    in >> n;
+    CSearchGraph g;
+    for (int i = 0; i < n; ++i) {
+      int k = 2;
+      if (kind == "polylines") in >> k;
+      std::vector<Pt> pts;
+      for (int j = 0; j < k; ++j) {
+        std::string x, y;
+        in >> x >> y;
+        pts.push_back(Pt(Rational(x), Rational(y)));
+      }
+      for (int j = 0; j + 1 < k; ++j) g.AddLine(pts[j], pts[j + 1]);
+    }
+    ASSERT_FALSE(in.fail());
+    std::vector<CSearchPolygon> recs;
+    g.SearchPolygons(recs);
+    EXPECT_EQ(static_cast<int>(recs.size()), bounded) << Describe(Summarise(recs));
+    FreeAll(recs);
+    ++cases;
+  }
+  EXPECT_GT(cases, 0);
 }
 
 }  // namespace

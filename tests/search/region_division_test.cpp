@@ -115,7 +115,8 @@ TEST(DividePolygon, TwoPieceLoopThatCoversItselfIsDropped) {
   g.AddLine(across[0], across[1]);
   g.AddLine(across[2], across[3]);
   Access::SetPieceCount(g);
-  const std::vector<CGraphCurveParam> outAndBack = {Piece(base, Pt(1, 0), Pt(1.5, 0)), Piece(base, Pt(1.5, 0), Pt(1, 0))};
+  const std::vector<CGraphCurveParam> outAndBack = {Piece(base, Pt(1, 0), Pt(1.5, 0)),
+                                                    Piece(base, Pt(1.5, 0), Pt(1, 0))};
   std::vector<CSearchPolygon> regions;
   std::list<CSearchPolygon> work;
   Access::DividePolygon(g, Record(outAndBack), regions, work);

@@ -14,8 +14,7 @@ struct RegionDivisionTestAccess {
                             std::list<CSearchPolygon>& work) {
     g.DividePolygon(rec, regions, work);
   }
-  static bool IsCurveParamOverlap(CSearchGraph& g, CGraphCurveParam& a, CGraphCurveParam& b, int& kind,
-                                  double tol) {
+  static bool IsCurveParamOverlap(CSearchGraph& g, CGraphCurveParam& a, CGraphCurveParam& b, int& kind, double tol) {
     return g.IsCurveParamOverlap(a, b, kind, tol);
   }
   static CCurve2d* GetPieceSubCurve(const CGraphCurveParam& piece) { return CSearchGraph::GetPieceSubCurve(piece); }

@@ -1,0 +1,93 @@
+// All-regions search on drawings that grow: a K x K grid of lines
+// ((K-1)^2 cells), random segments at a fixed density (one large tangled
+// group and many small ones) and random circles at a fixed density.  The
+// graph is built once per size; each iteration is one search, releasing the
+// polygons it returns.  "s_per_region" is the time of one search divided by
+// the number of regions it found.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "kernel/kernel.h"
+#include "qel/search_graph.h"
+
+namespace {
+
+using qel::CSearchGraph;
+using qel::CSearchPolygon;
+using Pt = qel::CVec2<double>;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// K horizontal and K vertical lines one unit apart, each overshooting the
+// grid by half a unit at both ends.
+void DrawGrid(CSearchGraph& g, int k) {
+  for (int i = 0; i < k; ++i) {
+    g.AddLine(Pt(-0.5, i), Pt(k - 0.5, i));
+    g.AddLine(Pt(i, -0.5), Pt(i, k - 0.5));
+  }
+}
+
+// n segments of length 0.5 to 3 at random places and angles in a square
+// whose area grows with n (one segment per unit of area), so that a segment
+// meets about as many others at every size.
+void DrawRandomSegments(CSearchGraph& g, int n) {
+  std::mt19937 rng(2024);
+  const double side = std::sqrt(static_cast<double>(n));
+  std::uniform_real_distribution<double> coord(0.0, side);
+  std::uniform_real_distribution<double> len(0.5, 3.0);
+  std::uniform_real_distribution<double> angle(0.0, 2 * kPi);
+  for (int i = 0; i < n; ++i) {
+    const Pt a(coord(rng), coord(rng));
+    const double l = len(rng);
+    const double w = angle(rng);
+    g.AddLine(a, Pt(a.x + l * std::cos(w), a.y + l * std::sin(w)));
+  }
+}
+
+// n circles of radius 0.3 to 1.5 at random places in a square whose area
+// grows with n.
+void DrawRandomCircles(CSearchGraph& g, int n) {
+  std::mt19937 rng(7);
+  const double side = 2.0 * std::sqrt(static_cast<double>(n));
+  std::uniform_real_distribution<double> coord(0.0, side);
+  std::uniform_real_distribution<double> radius(0.3, 1.5);
+  for (int i = 0; i < n; ++i) {
+    const double x = coord(rng);
+    const double y = coord(rng);
+    g.AddCurve(new qel::CArc2d(Pt(x, y), radius(rng)), false);
+  }
+}
+
+template <class Draw>
+void RunSearch(benchmark::State& state, Draw draw) {
+  const int n = static_cast<int>(state.range(0));
+  CSearchGraph g;
+  draw(g, n);
+  size_t found = 0;
+  for (auto _ : state) {
+    std::vector<CSearchPolygon> recs;
+    g.SearchPolygons(recs);
+    found = recs.size();
+    for (CSearchPolygon& r : recs) r.Free();
+  }
+  state.counters["regions"] = static_cast<double>(found);
+  state.counters["curves"] = static_cast<double>(g.GetCurveCount());
+  state.counters["s_per_region"] = benchmark::Counter(
+      static_cast<double>(found), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetComplexityN(static_cast<int64_t>(found));
+}
+
+void BM_SearchAllGrid(benchmark::State& state) { RunSearch(state, DrawGrid); }
+void BM_SearchAllRandomSegments(benchmark::State& state) { RunSearch(state, DrawRandomSegments); }
+void BM_SearchAllRandomCircles(benchmark::State& state) { RunSearch(state, DrawRandomCircles); }
+
+BENCHMARK(BM_SearchAllGrid)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllRandomSegments)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllRandomCircles)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
