@@ -384,13 +384,13 @@ TEST(CurveMerger, OptionFlagsAndBadInputRefuse) {
 
 // ---- Point classification ---------------------------------------------------
 
-using LoopSpec = std::vector<MakeCurve>;
+using LoopRecipe = std::vector<MakeCurve>;
 
-CPolygon* MakePolygon(const std::vector<LoopSpec>& loops) {
+CPolygon* MakePolygon(const std::vector<LoopRecipe>& loops) {
   CPolygon* polygon = new CPolygon();
-  for (const LoopSpec& spec : loops) {
+  for (const LoopRecipe& recipe : loops) {
     CLoop* loop = polygon->GetLoop(polygon->AddLoop());
-    for (const MakeCurve& make : spec) loop->AddCurve(make());
+    for (const MakeCurve& make : recipe) loop->AddCurve(make());
   }
   return polygon;
 }
@@ -405,7 +405,7 @@ struct PointCase {
 
 struct PolygonFixture {
   const char* name;
-  std::vector<LoopSpec> loops;
+  std::vector<LoopRecipe> loops;
   std::vector<PointCase> points;
 };
 
@@ -565,18 +565,18 @@ TEST(PositionJudge, LoopWithSmallGapsIsClosedByChords) {
 
 // ---- Loop against loop ------------------------------------------------------
 
-LoopSpec Square(double x0, double y0, double x1, double y1) {
+LoopRecipe Square(double x0, double y0, double x1, double y1) {
   return {[=] { return Line(x0, y0, x1, y0); }, [=] { return Line(x1, y0, x1, y1); },
           [=] { return Line(x1, y1, x0, y1); }, [=] { return Line(x0, y1, x0, y0); }};
 }
-LoopSpec Circle(double cx, double cy, double r) {
+LoopRecipe Circle(double cx, double cy, double r) {
   return {[=] { return Arc(cx, cy, r, 0, kPi); }, [=] { return Arc(cx, cy, r, kPi, 2 * kPi); }};
 }
 
 TEST(PositionJudge, DisjointLoopLoopPosition) {
   struct Case {
     const char* name;
-    LoopSpec a, b;
+    LoopRecipe a, b;
     ValuePosition expected;
   };
   const Case cases[] = {
