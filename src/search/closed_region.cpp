@@ -18,12 +18,18 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/place_marks.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
 #include "search/walk_path.h"
 
 namespace qel {
 namespace {
+
+using search_detail::Deal;
+using search_detail::Undeal;
+using search_detail::DealWithTwin;
+using search_detail::InPlaceList;
 
 // The probe runs this far below the graph's box, so that it certainly
 // leaves the drawing (drawing units).
@@ -35,18 +41,6 @@ constexpr double kNoHitY = -1e100;
 // walk comes near this many steps per piece of the graph.
 constexpr int64_t kWalkStepsPerPiece = 64;
 
-void Deal(CGraphPlace* p) {
-  if (p) p->SetIsPlaceDealed(true);
-}
-void Undeal(CGraphPlace* p) {
-  if (p) p->SetIsPlaceDealed(false);
-}
-// A place and the place of the same crossing on the other curve.
-void DealWithTwin(CGraphPlace* p) {
-  if (!p) return;
-  p->SetIsPlaceDealed(true);
-  Deal(p->twin);
-}
 
 // The closure test of the walk: the first piece of the path that starts
 // within the tolerance of a point.  Short paths are scanned; a path that
@@ -81,11 +75,6 @@ class PathClosure {
   std::unique_ptr<PathStartIndex> index_;
 };
 
-bool InPlaceList(CGraphCurve* c, const CGraphPlace* p) {
-  if (!c || !p) return false;
-  const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
-  return std::find(places.begin(), places.end(), p) != places.end();
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/place_marks.h"
 #include "qel/search_polygon.h"
 #include "search/start_point_scan.h"
 #include "search/walk_path.h"
@@ -20,28 +21,17 @@
 namespace qel {
 namespace {
 
+using search_detail::Deal;
+using search_detail::Undeal;
+using search_detail::DealWithTwin;
+using search_detail::InPlaceList;
+
 // A walk that keeps backing out of dead ends and re-entering them could in
 // principle go round for ever; no honest walk comes near this many steps
 // per piece of the graph.
 constexpr int64_t kWalkStepsPerPiece = 64;
 
-void Deal(CGraphPlace* p) {
-  if (p) p->SetIsPlaceDealed(true);
-}
-void Undeal(CGraphPlace* p) {
-  if (p) p->SetIsPlaceDealed(false);
-}
-// A place and the place of the same crossing on the other curve.
-void DealWithTwin(CGraphPlace* p) {
-  if (!p) return;
-  p->SetIsPlaceDealed(true);
-  Deal(p->twin);
-}
 
-bool InPlaceList(CGraphCurve* c, const CGraphPlace* p) {
-  const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
-  return std::find(places.begin(), places.end(), p) != places.end();
-}
 
 }  // namespace
 

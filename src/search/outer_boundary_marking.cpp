@@ -11,19 +11,12 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/place_marks.h"
 #include "qel/search_polygon.h"
 
 namespace qel {
-namespace {
-
-void Deal(CGraphPlace* p) {
-  if (p) p->SetIsPlaceDealed(true);
-}
-void Undeal(CGraphPlace* p) {
-  if (p) p->SetIsPlaceDealed(false);
-}
-
-}  // namespace
+using search_detail::Deal;
+using search_detail::Undeal;
 
 void CSearchGraph::SetCurveParamsOutOfSearchPolygonOutFlag(CSearchPolygon& polygon) {
   std::vector<CGraphCurveParam>& loop = polygon.curveParams;
