@@ -86,7 +86,12 @@ bool CSearchGraph::AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>
 
   if (pieces.size() < 2) return false;
   const KernelHold<CLoop> loop = PieceLoop(pieces.data(), pieces.size());
-  loop->SetDistEpsilon(d);
+  // The same tolerance as the orientation test and the polygon built from
+  // the loop later: a junction whose places chain across more than d (each
+  // within d of the next) leaves a gap above d that the finished polygon
+  // accepts, so judging it by d alone would drop a part the rest keeps.
+  loop->CalDistEpsilon();
+  loop->SetDistEpsilon(CappedLoopTolerance(loop->DistEpsilon(), d));
   if (!loop->IsValid(kCheckAll)) return false;
   const double area = loop->Area();
   if (!(std::fabs(area) >= d * d)) return false;

@@ -8,15 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "kernel/coedge_list.h"
+#include "kernel/curve2d.h"
 #include "kernel/position_judge.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
+#include "result/kernel_hold.h"
 #include "search/walk_path.h"
 
 namespace qel {
@@ -30,21 +34,6 @@ constexpr int64_t kStepsPerPiece = 64;
 // Squared distance below which a chord candidate counts as the piece that
 // was taken back off the last chord (fixed, in drawing units squared).
 constexpr double kRetakenPieceDistSq = 0.0001;
-
-void Deal(CGraphPlace* p) {
-  if (p) p->SetIsPlaceDealed(true);
-}
-void Undeal(CGraphPlace* p) {
-  if (p) p->SetIsPlaceDealed(false);
-}
-void DealEnds(const CGraphCurveParam& q) {
-  Deal(q.startPlace);
-  Deal(q.endPlace);
-}
-void UndealEnds(const CGraphCurveParam& q) {
-  Undeal(q.startPlace);
-  Undeal(q.endPlace);
-}
 
 bool SamePiece(const CGraphCurveParam& a, const CGraphCurveParam& b) {
   return a.curve == b.curve && a.startPlace == b.startPlace && a.endPlace == b.endPlace;
@@ -100,6 +89,27 @@ class RegionDivision {
       if (q.startPlace) Undeal(q.startPlace->twin);
       if (q.endPlace) Undeal(q.endPlace->twin);
     }
+    const End end = Scan();
+    // The marks made on the way are this division's working state: the
+    // parts it queued are divided later from a clean state, so that marks
+    // left inside a loop it cut off cannot hide that loop's own chords.
+    // Only a finished region's pieces stay dealt.
+    for (const auto& entry : journal_) entry.first->SetIsPlaceDealed(entry.second);
+    journal_.clear();
+    if (end == End::kFinished) {
+      for (const CGraphCurveParam& q : loop_) {
+        if (q.startPlace) q.startPlace->SetIsPlaceDealed(true);
+        if (q.endPlace) q.endPlace->SetIsPlaceDealed(true);
+      }
+    }
+    return end;
+  }
+
+ private:
+  enum class Spike { kNone, kRequeued, kDropped };
+  enum class Chord { kAbandoned, kBackAtB, kSplit };
+
+  End Scan() {
     std::size_t h = 0;
     for (int64_t step = 0; loop_.size() > 1 && step < maxSteps_; ++step) {
       const Spike spike = RemoveSpike(h);
@@ -108,13 +118,99 @@ class RegionDivision {
       h = NextIndex(h);
       if (h >= loop_.size()) break;
     }
-    for (const CGraphCurveParam& q : loop_) DealEnds(q);
     return End::kFinished;
   }
 
- private:
-  enum class Spike { kNone, kRequeued, kDropped };
-  enum class Chord { kAbandoned, kBackAtB, kSplit };
+  // Every mark goes through here, so that Run can undo it.
+  void Mark(CGraphPlace* p, bool dealt) {
+    if (!p) return;
+    journal_.emplace(p, p->GetIsPlaceDealed());
+    p->SetIsPlaceDealed(dealt);
+  }
+  void Deal(CGraphPlace* p) { Mark(p, true); }
+  void Undeal(CGraphPlace* p) { Mark(p, false); }
+  void DealEnds(const CGraphCurveParam& q) {
+    Deal(q.startPlace);
+    Deal(q.endPlace);
+  }
+  void UndealEnds(const CGraphCurveParam& q) {
+    Undeal(q.startPlace);
+    Undeal(q.endPlace);
+  }
+  // Navigation marks the crossings at the arrival position that lead
+  // nowhere (and their twins): those are remembered before it runs.
+  bool Next(CGraphCurveParam& cur, CGraphCurveParam& next, bool order) {
+    if (cur.curve && cur.endPlace) {
+      std::vector<CGraphPlace*> same;
+      g_.GetSamePlaceList(cur.curve, cur.endPlace, same);
+      for (CGraphPlace* q : same) {
+        journal_.emplace(q, q->GetIsPlaceDealed());
+        if (q->twin) journal_.emplace(q->twin, q->twin->GetIsPlaceDealed());
+      }
+    }
+    return g_.GetNextCurve(cur, next, order);
+  }
+  // Every place of `c` at the position of `p` on it, with the places of the
+  // same crossings on the other curves at their positions there.
+  void DealJunction(CGraphCurve* c, CGraphPlace* p) {
+    if (!c || !p) return;
+    std::vector<CGraphPlace*> same;
+    g_.GetSamePlaceList(c, p, same);
+    const std::size_t own = same.size();
+    for (std::size_t i = 0; i < own; ++i) {
+      CGraphPlace* t = same[i]->twin;
+      if (t && same[i]->otherCurve) g_.GetSamePlaceList(same[i]->otherCurve, t, same);
+    }
+    for (CGraphPlace* q : same) Deal(q);
+  }
+  // The far end of a piece: every place of its curve there.
+  void DealPosition(CGraphCurve* c, CGraphPlace* p) {
+    if (!c || !p) return;
+    std::vector<CGraphPlace*> same;
+    g_.GetSamePlaceList(c, p, same);
+    for (CGraphPlace* q : same) Deal(q);
+  }
+
+  // Closes the loop `x` (in walking order, met from outside, so that its
+  // inside lies on its right) that a chord has just cut off, for the rest
+  // of this division.  Dealing the ends of its pieces is not enough: where
+  // more than two curves meet, another place of the same junction builds
+  // the same piece again, and the walk, backing out of the stick the loop
+  // hangs on and coming back, would run into the loop and cut off its inner
+  // faces as further loops hanging in the region.  So every junction of the
+  // loop but the one where it meets the chord is closed, on every curve
+  // meeting there, and the branches that leave that last joint into the
+  // loop's inside are closed at their far ends; the branches on its outside
+  // stay open for the retry.
+  void CloseCutOffLoop(const std::vector<CGraphCurveParam>& x) {
+    if (x.empty()) return;
+    const CGraphCurveParam& first = x.front();
+    const CGraphCurveParam& last = x.back();
+    if (first.startPlace && first.endPlace && last.curve && last.endPlace) {
+      // The enumeration must see the loop's own way on, as the marking of
+      // the joints of cut-off outer loops does.
+      CGraphPlace* const opened[3] = {last.endPlace, first.startPlace, first.endPlace};
+      bool wasDealt[3];
+      for (int i = 0; i < 3; ++i) {
+        wasDealt[i] = opened[i]->GetIsPlaceDealed();
+        Undeal(opened[i]);
+      }
+      // Rightmost first: the inside of the loop comes before its way on.
+      CGraphCurveParam walker = last;
+      const int bound = 2 * last.curve->GetPlaceCountOfT(last.endPlace->t, eps_) + 2;
+      for (int pass = 0; pass < bound; ++pass) {
+        CGraphCurveParam next;
+        if (!Next(walker, next, false) || !next.endPlace) break;
+        if (next.curve == first.curve && next.GetDirection() == first.GetDirection()) break;
+        DealPosition(next.curve, next.endPlace);
+      }
+      for (int i = 0; i < 3; ++i) Mark(opened[i], wasDealt[i]);
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (i > 0) DealJunction(x[i].curve, x[i].startPlace);
+      if (i + 1 < x.size()) DealJunction(x[i].curve, x[i].endPlace);
+    }
+  }
 
   // Spike removal at index h, where B runs back over A: kRequeued when the
   // loop, with the spike cut off, has gone back to the work list to start
@@ -176,13 +272,13 @@ class RegionDivision {
     if (retry_) {
       // The last chord closed a loop at its very start: look on from the
       // piece that closed it, further left than the way back along A.
-      have = g_.GetNextCurve(retryPiece_, cand, true);
+      have = Next(retryPiece_, cand, true);
       CGraphCurveParam aBack = Reversed(a);
       if (have && (SamePiece(cand, aBack) || g_.CompareCurveParam(retryPiece_, aBack, cand, true) != 1)) {
         have = false;
       }
     } else {
-      have = g_.GetNextCurve(a, cand, true);
+      have = Next(a, cand, true);
     }
     retry_ = false;
 
@@ -223,6 +319,7 @@ class RegionDivision {
           hanging.curveParams.push_back(cur);
           rec_.loopCurveParams.push_back(hanging.curveParams);
           for (const CGraphCurveParam& q : hanging.curveParams) DealEnds(q);
+          CloseCutOffLoop(hanging.curveParams);
           if (g_.AdjustToAnticlosewiseCurveParam(hanging.curveParams)) {
             work_.push_back(std::move(hanging));
           } else {
@@ -247,13 +344,13 @@ class RegionDivision {
       bool have = false;
       if (retry_) {
         Undeal(retryPiece_.endPlace);
-        have = g_.GetNextCurve(retryPiece_, next, true);
+        have = Next(retryPiece_, next, true);
         CGraphCurveParam curBack = Reversed(cur);
         if (have && (SamePiece(next, curBack) || g_.CompareCurveParam(retryPiece_, curBack, next, true) != 1)) {
           have = false;
         }
       } else {
-        have = g_.GetNextCurve(cur, next, true);
+        have = Next(cur, next, true);
       }
 
       if (have) {
@@ -274,6 +371,43 @@ class RegionDivision {
     return Chord::kAbandoned;
   }
 
+  // Loops that hang inside the region were recorded on the loop in hand
+  // when a chord met them; a later chord can leave one of them in the part
+  // beyond, which then must take it along as its own inner loop.
+  void HandOnInnerLoops(CSearchPolygon& part) {
+    KernelHold<CLoop> outline(new CLoop());
+    for (const CGraphCurveParam& q : part.curveParams) {
+      KernelHold<CCurve2d> curve(q.GetPieceCurve());
+      outline->AddCurve(curve.get(), false);
+      curve.release();
+    }
+    CPositionJudge judge;
+    judge.SetDistEpsilon(eps_);
+    std::vector<std::vector<CGraphCurveParam>>& inner = rec_.loopCurveParams;
+    for (std::size_t i = 0; i < inner.size();) {
+      if (IsInside(inner[i], outline.get(), judge)) {
+        part.loopCurveParams.push_back(std::move(inner[i]));
+        inner.erase(inner.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  // Whether the inner loop lies inside `outline`, judged at the middle of
+  // its first piece that is not on the outline (the two may touch where the
+  // loop hangs on its stick).
+  static bool IsInside(const std::vector<CGraphCurveParam>& pieces, CLoop* outline, const CPositionJudge& judge) {
+    for (const CGraphCurveParam& q : pieces) {
+      KernelHold<CCurve2d> curve(q.GetPieceCurve());
+      if (!curve) continue;
+      const CVec2<double> mid = curve->GetPoint(0.5 * (curve->StartT() + curve->EndT()));
+      const ValuePosition pos = judge.GetPointLoopPosition(mid, outline);
+      if (pos != kPosOnBoundary) return pos == kPosInside;
+    }
+    return false;
+  }
+
   // The chord from A's end (at index h) lands at the start of loop_[m].
   Chord Split(std::size_t h, std::size_t m, WalkPath& chord, const CGraphCurveParam& cur, std::size_t& chordLength) {
     const std::size_t n = loop_.size();
@@ -285,11 +419,20 @@ class RegionDivision {
       y.assign(loop_.begin() + static_cast<std::ptrdiff_t>(std::min(h + 1, n)), loop_.end());
       y.insert(y.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
     }
-    for (const CGraphCurveParam& q : y) DealEnds(q);
     if (y.empty()) return Chord::kBackAtB;
+    const std::size_t moved = y.size();
+    for (const CGraphCurveParam& q : y) DealEnds(q);
 
     chord.Push(cur);
     std::vector<CGraphCurveParam>& w = chord.Pieces();
+    // The part beyond is closed by the chord run backwards.
+    g_.ReverseCurveParams(w, y);
+    if (!g_.AdjustToAnticlosewiseCurveParam(y)) {
+      // Too thin or too degenerate to be a region of its own: the part stays
+      // in the loop in hand, which keeps its area, rather than being lost.
+      for (std::size_t i = 0; i < moved; ++i) UndealEnds(loop_[(h + 1 + i) % n]);
+      return Chord::kBackAtB;
+    }
     // loop_ runs on from A through the chord into loop_[m].
     if (m > h) {
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
@@ -299,13 +442,10 @@ class RegionDivision {
       loop_.erase(loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
       loop_.insert(loop_.begin(), w.begin(), w.end());
     }
-    // The part beyond is closed by the chord run backwards.
-    g_.ReverseCurveParams(w, y);
-    if (g_.AdjustToAnticlosewiseCurveParam(y)) {
-      for (const CGraphCurveParam& q : loop_) UndealEnds(q);
-      for (const CGraphCurveParam& q : y) UndealEnds(q);
-      work_.push_back(std::move(beyond));
-    }
+    for (const CGraphCurveParam& q : loop_) UndealEnds(q);
+    for (const CGraphCurveParam& q : y) UndealEnds(q);
+    if (!rec_.loopCurveParams.empty()) HandOnInnerLoops(beyond);
+    work_.push_back(std::move(beyond));
     chordLength = w.size();
     return Chord::kSplit;
   }
@@ -322,6 +462,8 @@ class RegionDivision {
   // The piece last taken back off a chord that closed a loop.
   CGraphPlace* s1_ = nullptr;
   CGraphPlace* s2_ = nullptr;
+  // The places this division marked, with the mark each had before.
+  std::unordered_map<CGraphPlace*, bool> journal_;
 };
 
 void CSearchGraph::DividePolygon(CSearchPolygon rec, std::vector<CSearchPolygon>& regions,
