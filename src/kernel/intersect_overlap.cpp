@@ -45,8 +45,17 @@ bool LineOverlap(const Geo& a, const Geo& b, double tol, Found& f) {
   const double blo = ClampToRange(b, CarrierParamOf(b, alo));
   const double bhi = ClampToRange(b, CarrierParamOf(b, ahi));
   if (OffLine(a, PointAt(b, blo)) > tol || OffLine(a, PointAt(b, bhi)) > tol) return false;
+  // The stretch must be longer than tol on both lines, ends snapped: a
+  // short one on b (a line meeting the other's end at a slant) whose ends
+  // both snap to one end of b is a point contact, which the end touches
+  // describe.  As an overlap it would tie two places of a to one of b.
+  const double a1 = SnapToEnds(a, lo, tol);
+  const double a2 = SnapToEnds(a, hi, tol);
+  const double b1 = SnapToEnds(b, blo, tol);
+  const double b2 = SnapToEnds(b, bhi, tol);
+  if (!(StretchLength(a, a1, a2) > tol) || !(StretchLength(b, std::min(b1, b2), std::max(b1, b2)) > tol)) return false;
   f.coincident = true;
-  f.AddSpan(Span{SnapToEnds(a, lo, tol), SnapToEnds(b, blo, tol), SnapToEnds(a, hi, tol), SnapToEnds(b, bhi, tol)});
+  f.AddSpan(Span{a1, b1, a2, b2});
   return true;
 }
 

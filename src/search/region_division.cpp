@@ -69,6 +69,49 @@ bool NearSq(const CGraphPlace* a, const CGraphPlace* b, double tolSq) {
   return dx * dx + dy * dy <= tolSq;
 }
 
+// The chord's pieces, findable by their start place as well: where the
+// places of a junction spread wider than the tolerance, a chord can come
+// round to a piece it has walked already without the closing test, which
+// compares points, seeing it, and would go round for ever.
+class ChordPath {
+ public:
+  explicit ChordPath(double eps) : path_(eps) {}
+
+  bool Empty() const { return path_.Empty(); }
+  std::vector<CGraphCurveParam>& Pieces() { return path_.Pieces(); }
+  void Push(const CGraphCurveParam& q) {
+    byStart_.emplace(q.startPlace, path_.Size());
+    path_.Push(q);
+  }
+  CGraphCurveParam Pop() {
+    CGraphCurveParam q = path_.Pop();
+    Forget(q, path_.Size());
+    return q;
+  }
+  void MoveTail(std::size_t k, std::vector<CGraphCurveParam>& to) {
+    std::vector<CGraphCurveParam>& pieces = path_.Pieces();
+    for (std::size_t i = k; i < pieces.size(); ++i) Forget(pieces[i], i);
+    path_.MoveTail(k, to);
+  }
+  std::size_t FindFirstStartNear(const CVec2<double>& p) const { return path_.FindFirstStartNear(p); }
+  /// The position of the piece equal to q, or kNoPathPiece.
+  std::size_t Find(const CGraphCurveParam& q) {
+    auto it = byStart_.find(q.startPlace);
+    if (it == byStart_.end()) return kNoPathPiece;
+    const CGraphCurveParam& w = path_.Pieces()[it->second];
+    return w.curve == q.curve && w.endPlace == q.endPlace ? it->second : kNoPathPiece;
+  }
+
+ private:
+  void Forget(const CGraphCurveParam& q, std::size_t i) {
+    auto it = byStart_.find(q.startPlace);
+    if (it != byStart_.end() && it->second == i) byStart_.erase(it);
+  }
+
+  WalkPath path_;
+  std::unordered_map<const CGraphPlace*, std::size_t> byStart_;
+};
+
 }  // namespace
 
 /// The working state of one `DividePolygon` call on the record `rec`.
@@ -94,7 +137,7 @@ class RegionDivision {
     // parts it queued are divided later from a clean state, so that marks
     // left inside a loop it cut off cannot hide that loop's own chords.
     // Only a finished region's pieces stay dealt.
-    for (const auto& entry : journal_) entry.first->SetIsPlaceDealed(entry.second);
+    for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) it->first->SetIsPlaceDealed(it->second);
     journal_.clear();
     if (end == End::kFinished) {
       for (const CGraphCurveParam& q : loop_) {
@@ -123,8 +166,8 @@ class RegionDivision {
 
   // Every mark goes through here, so that Run can undo it.
   void Mark(CGraphPlace* p, bool dealt) {
-    if (!p) return;
-    journal_.emplace(p, p->GetIsPlaceDealed());
+    if (!p || p->GetIsPlaceDealed() == dealt) return;
+    journal_.emplace_back(p, !dealt);
     p->SetIsPlaceDealed(dealt);
   }
   void Deal(CGraphPlace* p) { Mark(p, true); }
@@ -138,17 +181,23 @@ class RegionDivision {
     Undeal(q.endPlace);
   }
   // Navigation marks the crossings at the arrival position that lead
-  // nowhere (and their twins): those are remembered before it runs.
+  // nowhere, and their twins: those marks are noted too.
   bool Next(CGraphCurveParam& cur, CGraphCurveParam& next, bool order) {
+    watched_.clear();
     if (cur.curve && cur.endPlace) {
-      std::vector<CGraphPlace*> same;
-      g_.GetSamePlaceList(cur.curve, cur.endPlace, same);
-      for (CGraphPlace* q : same) {
-        journal_.emplace(q, q->GetIsPlaceDealed());
-        if (q->twin) journal_.emplace(q->twin, q->twin->GetIsPlaceDealed());
+      g_.GetSamePlaceList(cur.curve, cur.endPlace, watched_);
+      const std::size_t own = watched_.size();
+      for (std::size_t i = 0; i < own; ++i) {
+        if (watched_[i]->twin) watched_.push_back(watched_[i]->twin);
       }
     }
-    return g_.GetNextCurve(cur, next, order);
+    wasDealt_.clear();
+    for (const CGraphPlace* p : watched_) wasDealt_.push_back(p->GetIsPlaceDealed());
+    const bool found = g_.GetNextCurve(cur, next, order);
+    for (std::size_t i = 0; i < watched_.size(); ++i) {
+      if (watched_[i]->GetIsPlaceDealed() != wasDealt_[i]) journal_.emplace_back(watched_[i], wasDealt_[i]);
+    }
+    return found;
   }
   // Every place of `c` at the position of `p` on it, with the places of the
   // same crossings on the other curves at their positions there.
@@ -305,13 +354,19 @@ class RegionDivision {
   Chord WalkChord(std::size_t h, const CGraphCurveParam& a, const CGraphCurveParam& cand, std::size_t& chordLength) {
     if (!cand.endPlace) return Chord::kAbandoned;
     CGraphCurveParam cur = cand;
-    WalkPath chord(eps_);
+    ChordPath chord(eps_);
     for (int64_t step = 0; step < maxSteps_; ++step) {
       retry_ = false;
 
-      // Loop test: back at the start of a piece of the chord.
-      if (!chord.Empty() && InPlaceList(cur.curve, cur.endPlace)) {
-        const std::size_t k = chord.FindFirstStartNear(cur.endPlace->point);
+      // Loop test: back at the start of a piece of the chord, or on a piece
+      // of it again, in which case the piece before closes the loop.
+      if (!chord.Empty()) {
+        std::size_t k = chord.Find(cur);
+        if (k != kNoPathPiece) {
+          cur = chord.Pop();
+        } else if (InPlaceList(cur.curve, cur.endPlace)) {
+          k = chord.FindFirstStartNear(cur.endPlace->point);
+        }
         if (k != kNoPathPiece) {
           Deal(cur.endPlace);
           CSearchPolygon hanging;
@@ -375,16 +430,29 @@ class RegionDivision {
   // when a chord met them; a later chord can leave one of them in the part
   // beyond, which then must take it along as its own inner loop.
   void HandOnInnerLoops(CSearchPolygon& part) {
-    KernelHold<CLoop> outline(new CLoop());
+    // The boxes of the part's whole curves hold it: a loop reaching out of
+    // them stays.
+    CBox2<double> box;
     for (const CGraphCurveParam& q : part.curveParams) {
-      KernelHold<CCurve2d> curve(q.GetPieceCurve());
-      outline->AddCurve(curve.get(), false);
-      curve.release();
+      if (q.curve && q.curve->GetCurve()) box.Extend(q.curve->GetCurve()->Box());
     }
+    KernelHold<CLoop> outline;
     CPositionJudge judge;
     judge.SetDistEpsilon(eps_);
     std::vector<std::vector<CGraphCurveParam>>& inner = rec_.loopCurveParams;
     for (std::size_t i = 0; i < inner.size();) {
+      if (!WithinBox(inner[i], box, eps_)) {
+        ++i;
+        continue;
+      }
+      if (!outline) {
+        outline.reset(new CLoop());
+        for (const CGraphCurveParam& q : part.curveParams) {
+          KernelHold<CCurve2d> curve(q.GetPieceCurve());
+          outline->AddCurve(curve.get(), false);
+          curve.release();
+        }
+      }
       if (IsInside(inner[i], outline.get(), judge)) {
         part.loopCurveParams.push_back(std::move(inner[i]));
         inner.erase(inner.begin() + static_cast<std::ptrdiff_t>(i));
@@ -392,6 +460,13 @@ class RegionDivision {
         ++i;
       }
     }
+  }
+
+  static bool WithinBox(const std::vector<CGraphCurveParam>& pieces, const CBox2<double>& box, double tol) {
+    for (const CGraphCurveParam& q : pieces) {
+      if (q.startPlace && !box.Contains(q.startPlace->point, tol)) return false;
+    }
+    return true;
   }
 
   // Whether the inner loop lies inside `outline`, judged at the middle of
@@ -409,7 +484,7 @@ class RegionDivision {
   }
 
   // The chord from A's end (at index h) lands at the start of loop_[m].
-  Chord Split(std::size_t h, std::size_t m, WalkPath& chord, const CGraphCurveParam& cur, std::size_t& chordLength) {
+  Chord Split(std::size_t h, std::size_t m, ChordPath& chord, const CGraphCurveParam& cur, std::size_t& chordLength) {
     const std::size_t n = loop_.size();
     CSearchPolygon beyond;
     std::vector<CGraphCurveParam>& y = beyond.curveParams;
@@ -462,8 +537,12 @@ class RegionDivision {
   // The piece last taken back off a chord that closed a loop.
   CGraphPlace* s1_ = nullptr;
   CGraphPlace* s2_ = nullptr;
-  // The places this division marked, with the mark each had before.
-  std::unordered_map<CGraphPlace*, bool> journal_;
+  // Every change of a place's mark in this division, with the mark it
+  // replaced, in order.
+  std::vector<std::pair<CGraphPlace*, bool>> journal_;
+  // Scratch lists of Next.
+  std::vector<CGraphPlace*> watched_;
+  std::vector<bool> wasDealt_;
 };
 
 void CSearchGraph::DividePolygon(CSearchPolygon rec, std::vector<CSearchPolygon>& regions,

@@ -857,5 +857,63 @@ TEST(IntersectorProperty, EndsWithinTolTouchAtTheEnd) {
   }
 }
 
+// Two lines on one carrier that meet end to end: one touch, at the joint.
+// Rounding makes the carriers cross at a tiny angle, and the crossing of
+// the carriers then lies anywhere along them; it is no meeting of the lines.
+TEST(IntersectorProperty, CollinearLinesMeetingEndToEndTouchOnlyAtTheJoint) {
+  std::mt19937 rng(217);
+  std::uniform_real_distribution<double> pos(-1000.0, 1000.0);
+  std::uniform_real_distribution<double> len(1.0, 100.0);
+  std::uniform_real_distribution<double> ang(0.0, 2.0 * kPi);
+  for (int i = 0; i < 2000; ++i) {
+    const Vec p0(pos(rng), pos(rng));
+    const double a = ang(rng);
+    const Vec dir(std::cos(a), std::sin(a));
+    const Vec joint = p0 + dir * len(rng);
+    CurvePtr c1(new CLine2d(p0, joint));
+    CurvePtr c2(new CLine2d(joint, joint + dir * len(rng)));
+    std::unique_ptr<Result> res = Intersect(c1.get(), c2.get());
+    SCOPED_TRACE("pair " + std::to_string(i));
+    ASSERT_EQ(res->count, 1) << Describe(*res);
+    EXPECT_EQ(res->head->kind, kIntTouch);
+    EXPECT_EQ(Param(res->head->first1), c1->EndT());
+    EXPECT_EQ(Param(res->head->first2), c2->StartT());
+    CheckInvariants(c1.get(), c2.get(), *res, kTol);
+    if (HasFailure()) break;
+  }
+}
+
+// A wall of a real floor plan drawn as two lines at 45 degrees: the carriers'
+// crossing fell 8 units short of the joint and was reported as a touch there.
+TEST(Intersector, CollinearWallLinesOfAFloorPlanMeetOnlyAtTheirJoint) {
+  CurvePtr c1(new CLine2d(Vec(-541.83051916580212, 446.13188826438432), Vec(-490.91883092029889, 497.04357650975169)));
+  CurvePtr c2(new CLine2d(Vec(-490.91883092029889, 497.04357650975169), Vec(-467.27922061334471, 520.68318681664277)));
+  std::unique_ptr<Result> res = Intersect(c1.get(), c2.get());
+  ASSERT_EQ(res->count, 1) << Describe(*res);
+  EXPECT_EQ(Param(res->head->first1), c1->EndT());
+  EXPECT_EQ(Param(res->head->first2), c2->StartT());
+  CheckSymmetry(c1.get(), c2.get(), *res, kTol);
+}
+
+// Two state borders meeting at a slant: the end of the second lies within
+// the tolerance of the first just past the first one's start, and the start
+// of the first within it of the second just short of its end.  The stretch
+// where they stay that close is longer than the tolerance on the second
+// line but not on the first, whose ends of it both snapped onto its start:
+// reported as an overlap, it tied two places of the second line to one of
+// the first.  It is one touch at the two ends.
+TEST(Intersector, LinesMeetingAtASlantNearTheirEndsTouchOnceRatherThanOverlap) {
+  CurvePtr first(new CLine2d(Vec(-12.655565672138, -0.782202166413), Vec(-12.678531278903, -0.73627095288400002)));
+  CurvePtr second(
+      new CLine2d(Vec(-12.678228845494999, -0.82128769409699998), Vec(-12.655263238730999, -0.78109788225900001)));
+  std::unique_ptr<Result> res = Intersect(first.get(), second.get());
+  ASSERT_EQ(res->count, 1) << Describe(*res);
+  EXPECT_EQ(res->head->kind, kIntTouch);
+  EXPECT_EQ(Param(res->head->first1), first->StartT());
+  EXPECT_EQ(Param(res->head->first2), second->EndT());
+  CheckInvariants(first.get(), second.get(), *res, kTol);
+  CheckSymmetry(first.get(), second.get(), *res, kTol);
+}
+
 }  // namespace
 }  // namespace qel
