@@ -86,13 +86,18 @@ bool CSearchGraph::AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>
 
   if (pieces.size() < 2) return false;
   const KernelHold<CLoop> loop = PieceLoop(pieces.data(), pieces.size());
-  // The same tolerance as the orientation test and the polygon built from
-  // the loop later: a junction whose places chain across more than d (each
-  // within d of the next) leaves a gap above d that the finished polygon
-  // accepts, so judging it by d alone would drop a part the rest keeps.
-  loop->CalDistEpsilon();
-  loop->SetDistEpsilon(CappedLoopTolerance(loop->DistEpsilon(), d));
-  if (!loop->IsValid(kCheckAll)) return false;
+  // Judged with the tolerance the orientation test and the polygon built
+  // from the loop later use: a junction whose places chain across more than
+  // d (each within d of the next) leaves a gap above d that the finished
+  // polygon accepts, so judging it by d alone would drop a part the rest
+  // keeps.  The check only gets easier as the tolerance grows, so the
+  // loop's own is worked out only when d is not enough.
+  loop->SetDistEpsilon(d);
+  if (!loop->IsValid(kCheckAll)) {
+    loop->CalDistEpsilon();
+    loop->SetDistEpsilon(CappedLoopTolerance(loop->DistEpsilon(), d));
+    if (!loop->IsValid(kCheckAll)) return false;
+  }
   const double area = loop->Area();
   if (!(std::fabs(area) >= d * d)) return false;
   if (!(std::fabs(area / loop->Perimeter()) >= kThinLoopFactor * d)) return false;

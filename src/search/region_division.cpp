@@ -495,19 +495,14 @@ class RegionDivision {
       y.insert(y.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
     }
     if (y.empty()) return Chord::kBackAtB;
-    const std::size_t moved = y.size();
-    for (const CGraphCurveParam& q : y) DealEnds(q);
 
     chord.Push(cur);
     std::vector<CGraphCurveParam>& w = chord.Pieces();
     // The part beyond is closed by the chord run backwards.
     g_.ReverseCurveParams(w, y);
-    if (!g_.AdjustToAnticlosewiseCurveParam(y)) {
-      // Too thin or too degenerate to be a region of its own: the part stays
-      // in the loop in hand, which keeps its area, rather than being lost.
-      for (std::size_t i = 0; i < moved; ++i) UndealEnds(loop_[(h + 1 + i) % n]);
-      return Chord::kBackAtB;
-    }
+    // Too thin or too degenerate to be a region of its own, the part stays
+    // in the loop in hand, which keeps its area, rather than being lost.
+    if (!g_.AdjustToAnticlosewiseCurveParam(y)) return Chord::kBackAtB;
     // loop_ runs on from A through the chord into loop_[m].
     if (m > h) {
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
