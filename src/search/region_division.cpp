@@ -21,6 +21,7 @@
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
+#include "search/place_marks.h"
 #include "search/walk_path.h"
 
 namespace qel {
@@ -41,10 +42,7 @@ bool SamePiece(const CGraphCurveParam& a, const CGraphCurveParam& b) {
 
 CGraphCurveParam Reversed(const CGraphCurveParam& p) { return CGraphCurveParam(p.curve, p.endPlace, p.startPlace); }
 
-bool InPlaceList(CGraphCurve* c, const CGraphPlace* p) {
-  const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
-  return std::find(places.begin(), places.end(), p) != places.end();
-}
+using search_detail::InPlaceList;
 
 // The first place of `c`'s list that crosses `other`, or null.
 CGraphPlace* FirstPlaceCrossing(CGraphCurve* c, const CGraphCurve* other) {
