@@ -503,6 +503,10 @@ class QEL_API CSearchGraph {
   /// closing after cutting off a loop (the start curve is then marked
   /// `IsOuterCurve`).  The records carry no polygon.
   bool GetOutPolygons(const CGraphCurveParam& start, std::vector<CSearchPolygon>& out);
+  /// The start passes of the outer boundary search: one walk per group of
+  /// curves, each closed boundary appended to `out` (no polygons built, no
+  /// nesting filter), each finished group marked used.
+  void RunOuterBoundaryPasses(std::vector<CSearchPolygon>& out);
   /// Marks `curve` and the group of curves connected to it through places
   /// `IsDealed`.  Curves marked `IsOuterCurve` stop the marking and lose
   /// the mark; a start curve that carries it is marked alone and keeps it.

@@ -46,21 +46,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   // Stage 1: the outer boundary of every group, as in the outer boundary
   // search, but kept whole (no polygons, no nesting filter).
   std::vector<CSearchPolygon> islands;
-  CGraphCurveParam start;
-  double t = 0.0;
-  StartPtScan scan(rtree, distEpsilon);
-  for (uint32_t pass = 0; pass < curveCount; ++pass) {
-    CGraphCurve* c = GetStartPt(t, scan);
-    if (!c) break;
-    if (GetStartCurve(c, t, start)) {
-      if (GetOutPolygons(start, islands)) {
-        SetRelaDealed(start.curve);
-      } else {
-        start.curve->SetIsDealed(false);
-      }
-    }
-    pathCurveSet.clear();
-  }
+  RunOuterBoundaryPasses(islands);
   ResetPlaceState();
   DropIslandsNestedInTheirGroup(islands, curveList, distEpsilon);
 

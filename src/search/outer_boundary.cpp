@@ -35,11 +35,7 @@ constexpr int64_t kWalkStepsPerPiece = 64;
 
 }  // namespace
 
-void CSearchGraph::SearchOutPolygons(std::vector<CSearchPolygon>& polygons) {
-  const std::size_t first = polygons.size();
-  pieceCount = CalcAllCurveParamCount();
-  CheckPlacesInDisEpsilon();
-
+void CSearchGraph::RunOuterBoundaryPasses(std::vector<CSearchPolygon>& out) {
   // One start piece and parameter for all passes: a failed start search
   // leaves them as they were.
   CGraphCurveParam start;
@@ -49,7 +45,7 @@ void CSearchGraph::SearchOutPolygons(std::vector<CSearchPolygon>& polygons) {
     CGraphCurve* c = GetStartPt(t, scan);
     if (!c) break;
     if (GetStartCurve(c, t, start)) {
-      if (GetOutPolygons(start, polygons)) {
+      if (GetOutPolygons(start, out)) {
         SetRelaDealed(start.curve);
       } else {
         // Walks may still pass over it; it never starts one again.
@@ -58,6 +54,14 @@ void CSearchGraph::SearchOutPolygons(std::vector<CSearchPolygon>& polygons) {
     }
     pathCurveSet.clear();
   }
+}
+
+void CSearchGraph::SearchOutPolygons(std::vector<CSearchPolygon>& polygons) {
+  const std::size_t first = polygons.size();
+  pieceCount = CalcAllCurveParamCount();
+  CheckPlacesInDisEpsilon();
+
+  RunOuterBoundaryPasses(polygons);
 
   for (std::size_t i = first; i < polygons.size(); ++i) polygons[i].polygon = GetPolygon(polygons[i], false);
 
