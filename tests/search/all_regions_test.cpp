@@ -20,6 +20,7 @@
 #include "kernel/coedge_list.h"
 #include "kernel/curve2d_mindist.h"
 #include "kernel/polygon.h"
+#include "support/segment_drawing.h"
 #include "support/walk_drawing.h"
 
 namespace qel_test {
@@ -35,23 +36,6 @@ using qel::CSearchPolygon;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kAreaTol = 1e-6;
 
-struct Seg {
-  double x0, y0, x1, y1;
-};
-
-void AddSegs(CSearchGraph& g, const std::vector<Seg>& segs) {
-  for (const Seg& s : segs) g.AddLine(Pt(s.x0, s.y0), Pt(s.x1, s.y1));
-}
-
-// The sides of the axis-parallel rectangle [x0, x1] x [y0, y1].
-std::vector<Seg> Box(double x0, double y0, double x1, double y1) {
-  return {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
-}
-
-std::vector<Seg> Join(std::vector<Seg> a, const std::vector<Seg>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 void AddCircle(CSearchGraph& g, double cx, double cy, double r) { g.AddCurve(new CArc2d(Pt(cx, cy), r), false); }
 
@@ -121,18 +105,6 @@ double EnclosedArea(CSearchGraph& g) {
   return a;
 }
 
-// Every per-search flag except IsOuterCurve is clear.
-::testing::AssertionResult SearchStateIsClear(CSearchGraph& g) {
-  for (CGraphCurve* c : *g.GetCurveList()) {
-    if (c->GetIsDealed() || c->GetIsExcluded() || c->GetIsStartCurveDealed()) {
-      return ::testing::AssertionFailure() << "a curve keeps a search flag";
-    }
-    for (const CGraphPlace* p : *c->GetPlaceList()) {
-      if (p->GetIsPlaceDealed()) return ::testing::AssertionFailure() << "a place stays dealt";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 struct Scenario {
   const char* name;

@@ -21,6 +21,7 @@
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
+#include "support/segment_drawing.h"
 
 namespace {
 
@@ -32,7 +33,11 @@ using qel::CGraphPlace;
 using qel::CPolygon;
 using qel::CSearchGraph;
 using qel::CSearchPolygon;
-using Pt = qel::CVec2<double>;
+using qel_test::AddSegs;
+using qel_test::Box;
+using qel_test::Pt;
+using qel_test::SearchStateIsClear;
+using qel_test::Seg;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kAreaTol = 1e-6;
@@ -40,18 +45,6 @@ constexpr double kAreaTol = 1e-6;
 // walk starts relative to the cut of a closed curve).
 constexpr int kAnyCount = -1;
 
-struct Seg {
-  double x0, y0, x1, y1;
-};
-
-void AddSegs(CSearchGraph& g, const std::vector<Seg>& segs) {
-  for (const Seg& s : segs) g.AddLine(Pt(s.x0, s.y0), Pt(s.x1, s.y1));
-}
-
-// The sides of the axis-parallel rectangle [x0, x1] x [y0, y1].
-std::vector<Seg> Box(double x0, double y0, double x1, double y1) {
-  return {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
-}
 
 void AddBox(CSearchGraph& g, double x0, double y0, double x1, double y1) { AddSegs(g, Box(x0, y0, x1, y1)); }
 
@@ -60,19 +53,6 @@ void AddCircle(CSearchGraph& g, double cx, double cy, double r) { g.AddCurve(new
 // Unit circle segment above the chord at height h (|h| < 1).
 double CircleSegmentArea(double h) { return std::acos(h) - h * std::sqrt(1.0 - h * h); }
 
-// Every per-search flag is clear: IsDealed, IsExcluded, IsStartCurveDealed
-// and every place's dealt mark.
-::testing::AssertionResult SearchStateIsClear(CSearchGraph& g) {
-  for (CGraphCurve* c : *g.GetCurveList()) {
-    if (c->GetIsDealed() || c->GetIsExcluded() || c->GetIsStartCurveDealed()) {
-      return ::testing::AssertionFailure() << "a curve keeps a search flag";
-    }
-    for (const CGraphPlace* p : *c->GetPlaceList()) {
-      if (p->GetIsPlaceDealed()) return ::testing::AssertionFailure() << "a place stays dealt";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // Loop by loop: coedge count and signed area.
 struct LoopShape {
