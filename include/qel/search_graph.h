@@ -338,6 +338,12 @@ class QEL_API CSearchGraph {
   /// same position whose twin starts `next`.  False, `next` unchanged, when
   /// no candidate is found.  Allocates only to test a closing candidate.
   bool GetNextCurve(CGraphCurveParam& cur, CGraphCurveParam& next, bool order);
+  /// As `GetNextCurve`, with every candidate that runs from `avoid`'s start
+  /// point to its end point (both within `distEpsilon`) left out before the
+  /// ranking, so that the next best turn is taken instead; a null `avoid`
+  /// leaves nothing out.
+  bool GetNextCurveAvoiding(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
+                            const CGraphCurveParam* avoid);
 
   // ---- Search record -----------------------------------------------------
 

@@ -129,7 +129,6 @@ bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSe
         DealWithTwin(cur.endPlace);
         s.push_back(cur);
         cur = path.Pop();
-        Undeal(cur.endPlace);
         const CGraphCurveParam firstOfLoop = s.front();
         if (AdjustToAnticlosewiseCurveParam(s)) {
           for (CGraphCurveParam& q : s) q.curve->SetIsDealed(true);
@@ -138,20 +137,18 @@ bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSe
           pending = firstOfLoop;
           havePending = true;
         }
+        // The walk goes on from the joint, which the loop's marking has just
+        // closed: where several curves meet there, the place that leads on
+        // may be the one the loop ended at.
+        Undeal(cur.endPlace);
       }
     }
 
+    // Right after a loop was cut off, its first piece is no way on: the
+    // next best turn is taken instead.
     CGraphCurveParam next;
-    bool found = GetNextCurve(cur, next, false);
-    if (havePending) {
-      // Keep out of the loop just cut off.
-      if (found && next.startPlace && next.endPlace &&
-          WithinDistance(next.startPlace->point, pending.startPlace->point, eps) &&
-          WithinDistance(next.endPlace->point, pending.endPlace->point, eps)) {
-        found = false;
-      }
-      havePending = false;
-    }
+    const bool found = GetNextCurveAvoiding(cur, next, false, havePending ? &pending : nullptr);
+    havePending = false;
 
     if (found) {
       path.Push(cur);

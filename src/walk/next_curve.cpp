@@ -32,9 +32,22 @@ bool IsThinLoop(const CGraphCurveParam& cur, const CGraphCurveParam& cand, doubl
   return tol > std::fabs(area / perimeter);
 }
 
+// True when `cand` runs between the end points of `avoid`.
+bool RunsAlong(const CGraphCurveParam& cand, const CGraphCurveParam* avoid, double tol) {
+  if (!avoid || !avoid->startPlace || !avoid->endPlace || !cand.startPlace || !cand.endPlace) return false;
+  const CVec2<double> ds = cand.startPlace->point - avoid->startPlace->point;
+  const CVec2<double> de = cand.endPlace->point - avoid->endPlace->point;
+  return ds.x * ds.x + ds.y * ds.y <= tol * tol && de.x * de.x + de.y * de.y <= tol * tol;
+}
+
 }  // namespace
 
 bool CSearchGraph::GetNextCurve(CGraphCurveParam& cur, CGraphCurveParam& next, bool order) {
+  return GetNextCurveAvoiding(cur, next, order, nullptr);
+}
+
+bool CSearchGraph::GetNextCurveAvoiding(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
+                                        const CGraphCurveParam* avoid) {
   if (!cur.curve || !cur.endPlace) return false;
   const double tol = GetDistEpsilon();
   CGraphVectorParam candRec;
@@ -54,7 +67,8 @@ bool CSearchGraph::GetNextCurve(CGraphCurveParam& cur, CGraphCurveParam& next, b
     }
     if (neighbour) {
       const CGraphCurveParam cand(cur.curve, cur.endPlace, neighbour);
-      if (VectorsMult(cur.GetEndCurvature(), cur.GetEndVector(), cand.GetStartCurvature(), cand.GetStartVector(),
+      if (!RunsAlong(cand, avoid, tol) &&
+          VectorsMult(cur.GetEndCurvature(), cur.GetEndVector(), cand.GetStartCurvature(), cand.GetStartVector(),
                       candRec)) {
         next = cand;
         bestRec = candRec;
@@ -86,6 +100,7 @@ bool CSearchGraph::GetNextCurve(CGraphCurveParam& cur, CGraphCurveParam& next, b
     for (CGraphPlace* end : ends) {
       if (!end) continue;
       CGraphCurveParam cand(other, twin, end);
+      if (RunsAlong(cand, avoid, tol)) continue;
       if (!VectorsMult(cur, cand, candRec)) continue;
       if (found && !CompareItem(cur, next, bestRec, cand, candRec, order)) continue;
       if (IsThinLoop(cur, cand, tol)) continue;
