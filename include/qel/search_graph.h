@@ -257,9 +257,16 @@ class QEL_API CSearchGraph {
   /// False, and nothing changed, when it is not such a curve or cannot be
   /// cut there.
   bool SplitArcEllipse(CCurve2d** src, CCurve2d** halves, bool bClone);
-  /// Wraps the two halves of a cut input curve, lists them and records
-  /// their source; returns the second half's graph curve.
-  CGraphCurve* AddSplitHalves(CCurve2d* first, CCurve2d* second, CCurve2d* intact);
+  /// Cuts the arc or elliptic arc `part` (the graph's own) where it is
+  /// farthest in -x, when that point lies inside it: `part` keeps the first
+  /// piece and the second comes back.  Null, nothing changed, otherwise.
+  /// The walks start at the leftmost place of a group, which is on the
+  /// group's outer boundary only when no curve bulges out left of its ends.
+  CCurve2d* CutAtLeftmostPoint(CCurve2d* part);
+  /// Wraps the parts of a cut input curve (two or more, in order), lists
+  /// them and records their source, each with the end parameter of the
+  /// first part; returns the last part's graph curve.
+  CGraphCurve* AddSplitParts(const std::vector<CCurve2d*>& parts, CCurve2d* intact);
 
   // ---- Crossing places ---------------------------------------------------
 

@@ -2,6 +2,7 @@
 // curves, and removing graph curves again.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -55,19 +56,36 @@ CGraphCurve* CSearchGraph::AddCurve(CCurve2d* curve, bool bClone) {
     return nullptr;
   }
 
+  std::vector<CCurve2d*> parts;
   if (curve->IsClosed()) {
     CCurve2d* work = bClone ? curve->Clone() : curve;
-    if (CCurve2d* second = work->Subdivide()) return AddSplitHalves(work, second, intact);
-    // A closed curve the kernel cannot halve is taken whole.
-    curve = work;
+    if (CCurve2d* second = work->Subdivide()) {
+      parts = {work, second};
+    } else {
+      // A closed curve the kernel cannot halve is taken whole.
+      curve = work;
+    }
   } else if (curve->Type() == kCurveArc || curve->Type() == kCurveEllipArc) {
     CCurve2d* halves[2] = {nullptr, nullptr};
-    if (SplitArcEllipse(&curve, halves, bClone)) return AddSplitHalves(halves[0], halves[1], intact);
-    if (bClone) curve = curve->Clone();
+    if (SplitArcEllipse(&curve, halves, bClone)) {
+      parts = {halves[0], halves[1]};
+    } else {
+      if (bClone) curve = curve->Clone();
+      parts = {curve};
+    }
   } else if (bClone && curve->GetRefCount() == 0) {
     // Nobody else holds it, so it cannot be shared safely: work on a copy.
     curve = curve->Clone();
   }
+
+  // Every part is the graph's own by now, so it may be cut further.
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (CCurve2d* tail = CutAtLeftmostPoint(parts[i])) {
+      parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+    }
+  }
+  if (parts.size() >= 2) return AddSplitParts(parts, intact);
+  if (parts.size() == 1) curve = parts.front();
 
   CGraphCurve* g = AddRefCurve(curve);
   curveList.push_back(g);
@@ -87,17 +105,32 @@ CGraphCurve* CSearchGraph::AddRefCurve(CCurve2d* c) {
   return g;
 }
 
-CGraphCurve* CSearchGraph::AddSplitHalves(CCurve2d* first, CCurve2d* second, CCurve2d* intact) {
-  // Each half is listed as soon as it exists, so that nothing made is lost
-  // should the second half fail to allocate.
-  CGraphCurve* g1 = AddRefCurve(first);
-  curveList.push_back(g1);
-  CGraphCurve* g2 = AddRefCurve(second);
-  curveList.push_back(g2);
-  const SplitPieceInfo info{intact, first->EndT()};
-  splitPieceMap[g1] = info;
-  splitPieceMap[g2] = info;
-  return g2;
+CGraphCurve* CSearchGraph::AddSplitParts(const std::vector<CCurve2d*>& parts, CCurve2d* intact) {
+  // Each part is listed as soon as it exists, so that nothing made is lost
+  // should a later one fail to allocate.
+  const SplitPieceInfo info{intact, parts.front()->EndT()};
+  CGraphCurve* last = nullptr;
+  for (CCurve2d* part : parts) {
+    last = AddRefCurve(part);
+    curveList.push_back(last);
+    splitPieceMap[last] = info;
+  }
+  return last;
+}
+
+CCurve2d* CSearchGraph::CutAtLeftmostPoint(CCurve2d* part) {
+  if (!part || part->IsClosed() || (part->Type() != kCurveArc && part->Type() != kCurveEllipArc)) return nullptr;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ExtremalPoint2d first{CVec2<double>(0, 0), nan, -1, nan};
+  ExtremalPoint2d second = first;
+  // The extreme point in -x when the part holds it; when it does not, the
+  // kernel gives the one in +x, which lies right of the ends and is refused.
+  Curve2dExtremalPoints(part, CVec2<double>(-1, 0), &first, &second);
+  const double t = first.t;
+  if (!part->CanSubdivide(t, distEpsilon)) return nullptr;
+  const double x = part->GetPoint(t).x;
+  if (!(x < part->StartPoint().x && x < part->EndPoint().x)) return nullptr;
+  return part->Subdivide(t);
 }
 
 bool CSearchGraph::SplitArcEllipse(CCurve2d** src, CCurve2d** halves, bool bClone) {

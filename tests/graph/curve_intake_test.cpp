@@ -1,5 +1,6 @@
 // Intake: recording, sharing or cloning, rejection of unusable curves, and
-// the cut of closed curves and of arcs at their extreme point in +x.
+// the cut of closed curves and of arcs at their extreme point in +x, and the
+// further cut of any part that bulges out left of its ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,8 +120,8 @@ struct ClosedCase {
 std::vector<ClosedCase> ClosedCurves() {
   return {
       {"circle", [] { return new CArc2d(P(3, 4), 2.0); }},
-      {"clockwise circle", [] { return new CArc2d(P(3, 4), 2.0, 1.0, 1.0 - 2 * M_PI, false); }},
-      {"ellipse", [] { return new CEllipArc2d(P(-1, 2), P(3, 1), 0.4, 0.0, 2 * M_PI); }},
+      {"clockwise circle", [] { return new CArc2d(P(3, 4), 2.0, M_PI, -M_PI, false); }},
+      {"ellipse", [] { return new CEllipArc2d(P(-1, 2), P(3, 0), 0.4, 0.0, 2 * M_PI); }},
   };
 }
 
@@ -247,6 +248,49 @@ TEST(CurveIntakeTest, ArcsAreCutAtTheirExtremePointInPlusX) {
         EXPECT_EQ(c->StartT(), t0);
         EXPECT_EQ(c->EndT(), t1);
         EXPECT_EQ(c->GetRefCount(), 0);
+        g.Clear();
+        c->Free();
+      }
+    }
+  }
+}
+
+// A part whose leftmost point lies inside it is cut there as well: the
+// searches start at the leftmost place of a group, which must lie on the
+// group's outline.  Every part then reaches its leftmost x at an end, the
+// parts follow one another and all name the one source.
+TEST(CurveIntakeTest, PartsBulgingOutLeftOfTheirEndsAreCutAtTheLeftmostPoint) {
+  struct Case {
+    const char* name;
+    std::function<CCurve2d*()> make;
+    unsigned parts;
+  } cases[] = {
+      {"circle starting at 1 rad", [] { return new CArc2d(P(3, 4), 2.0, 1.0, 1.0 + 2 * M_PI); }, 3},
+      {"clockwise circle starting at 1 rad", [] { return new CArc2d(P(3, 4), 2.0, 1.0, 1.0 - 2 * M_PI, false); }, 3},
+      {"tilted ellipse", [] { return new CEllipArc2d(P(-1, 2), P(3, 1), 0.4, 0.0, 2 * M_PI); }, 3},
+      {"arc through +x and -x", [] { return new CArc2d(P(70, 0), 69.6, 1.105, 6.491); }, 3},
+      {"arc from +x through -x", [] { return new CArc2d(P(0, 0), 2.0, 0.0, 3.5); }, 2},
+  };
+  for (const Case& k : cases) {
+    for (bool bClone : {true, false}) {
+      SCOPED_TRACE(std::string(k.name) + (bClone ? " cloned" : " handed over"));
+      CSearchGraph g;
+      CCurve2d* c = k.make();
+      CGraphCurve* got = g.AddCurve(c, bClone);
+      ASSERT_EQ(g.GetCurveCount(), k.parts);
+      const std::vector<CGraphCurve*>& list = *g.GetCurveList();
+      EXPECT_EQ(got, list.back());
+      CCurve2d* source = Access::InputCurves(g)[0].curve;
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        CCurve2d* part = list[i]->curve;
+        EXPECT_NEAR(part->Box().minX, std::min(part->StartPoint().x, part->EndPoint().x), 1e-9) << "part " << i;
+        EXPECT_EQ(Access::SplitPieceMap(g)[list[i]].sourceCurve, source);
+        if (i > 0) {
+          EXPECT_EQ(part->StartT(), list[i - 1]->curve->EndT());
+        }
+      }
+      EXPECT_TRUE(IsValidGraph(g));
+      if (bClone) {
         g.Clear();
         c->Free();
       }
