@@ -65,6 +65,7 @@ class QEL_API CSearchGraph {
   enum : uint8_t {
     kNeedRebuildBox = 1u << 0,  ///< the bounding box must be recomputed
     kIsAutoCrsPlace = 1u << 1,  ///< never set: crossings are always computed at intake
+    kNeedUniteJunctions = 1u << 2,  ///< places changed since junctions were last made one position
   };
 
   // ---- Lifecycle ---------------------------------------------------------
@@ -280,9 +281,24 @@ class QEL_API CSearchGraph {
   /// Repairs close places over the whole graph (run before the enumerating
   /// searches; the changes stay): crossings of one pair of curves lying
   /// outside either curve's range are removed (and replaced by one at
-  /// touching ends), and a missing crossing of two curves that both cross
-  /// a third one at the same point is added.
+  /// touching ends), a missing crossing of two curves that both cross
+  /// a third one at the same point is added, and each junction is made one
+  /// position on every curve through it.
   void CheckPlacesInDisEpsilon();
+  /// Makes every junction one position on each curve through it.  Where
+  /// curves cross within the tolerance of each other but not at one point,
+  /// a curve can meet the junction at two positions a little more than the
+  /// tolerance apart, and the tiny piece between them would join the
+  /// junction to itself: the walks would take it for a loop.  The later
+  /// positions (at most 2 x `distEpsilon` apart) become one: all their
+  /// places take the parameter and point of the one farthest left (then
+  /// lowest), which does not depend on the curve's direction.  Run by every
+  /// search whose graph changed since the last run.
+  void UniteJunctionPositions();
+  /// Whether the positions of `before` and `after` on `c` belong to one
+  /// junction: two curves crossing `c` there, one at each, cross each other
+  /// where they cross `c`.
+  bool MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraphPlace* after);
   /// Range repair of two places `*a` before `*b` of `c` within `tol` that
   /// cross the same curve; sets `*a` / `*b` to null for places it destroyed
   /// (each with its twin) and returns true when it destroyed any.
@@ -574,7 +590,7 @@ class QEL_API CSearchGraph {
   bool fillCoedgeMap = false;
 
  private:
-  uint8_t flags = kNeedRebuildBox;
+  uint8_t flags = kNeedRebuildBox | kNeedUniteJunctions;
   uint32_t curveCount = 0;
   int32_t pieceCount = 0;
   CBox2<double> box;

@@ -101,6 +101,7 @@ CGraphCurve* CSearchGraph::AddRefCurve(CCurve2d* c) {
   g->SetCurve(c);
   ++curveCount;
   SetNeedRebuildBox(true);
+  flags = static_cast<uint8_t>(flags | kNeedUniteJunctions);
   if (!GetIsAutoCrsPlace()) CalCurvePlace(g, false);
   return g;
 }

@@ -119,6 +119,97 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
       if (!restart) ++i;
     }
   }
+  UniteJunctionPositions();
+}
+
+void CSearchGraph::UniteJunctionPositions() {
+  flags = static_cast<uint8_t>(flags & ~kNeedUniteJunctions);
+  const double eps = GetDistEpsilon();
+  auto lefter = [](const CGraphPlace* a, const CGraphPlace* b) {
+    return a->point.x < b->point.x || (a->point.x == b->point.x && a->point.y < b->point.y);
+  };
+  for (CGraphCurve* c : curveList) {
+    std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    // [runStart, k) is the position in hand, [k, end) the next one.
+    std::size_t runStart = 0;
+    std::size_t k = 1;
+    while (k < places.size()) {
+      std::size_t end = k + 1;
+      while (end < places.size() && EqualWithin(places[end]->t, places[end - 1]->t, eps)) ++end;
+      CGraphPlace* prev = places[k - 1];
+      if (EqualWithin(places[k]->t, prev->t, eps) || places[k]->t - prev->t > 2.0 * eps ||
+          !MeetAtOneJunction(c, prev, places[k])) {
+        runStart = k;
+        k = end;
+        continue;
+      }
+      const CGraphPlace* target = places[runStart];
+      for (std::size_t m = runStart + 1; m < end; ++m) {
+        if (lefter(places[m], target)) target = places[m];
+      }
+      const double t = target->t;
+      const CVec2<double> point = target->point;
+      for (std::size_t m = runStart; m < end; ++m) {
+        if (places[m]->t == t && places[m]->point.x == point.x && places[m]->point.y == point.y) continue;
+        places[m]->t = t;
+        places[m]->point = point;
+        places[m]->SetIsTangentCached(false);
+        places[m]->SetIsCurvatureCached(false);
+      }
+      k = end;
+    }
+  }
+}
+
+namespace {
+
+// Below this sine of the angle between two curves where they cross, the
+// crossing is a touch or an overlap: curves running along each other meet
+// over a stretch, not at a junction.
+constexpr double kMinJunctionCrossingSine = 0.05;
+
+bool CrossesClearly(CGraphCurve* c, CGraphPlace* p) {
+  if (!p->otherCurve || !p->twin) return false;
+  const CVec2<double> a = c->GetVector(p);
+  const CVec2<double> b = p->otherCurve->GetVector(p->twin);
+  return std::fabs(a.x * b.y - a.y * b.x) >= kMinJunctionCrossingSine;
+}
+
+}  // namespace
+
+bool CSearchGraph::MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraphPlace* after) {
+  const double eps = GetDistEpsilon();
+  const double reach = 2.0 * eps;
+  std::vector<CGraphPlace*> here;
+  std::vector<CGraphPlace*> there;
+  GetSamePlaceList(c, before, here);
+  GetSamePlaceList(c, after, there);
+  // Two of the crossing curves, X at one position and Y at the other,
+  // cross each other within the same reach of where they cross `c`, and at
+  // one position with their crossing of `c` on X or on Y.
+  for (CGraphPlace* p : here) {
+    CGraphCurve* x = p->otherCurve;
+    if (!x || !p->twin || x == c || !CrossesClearly(c, p)) continue;
+    const std::vector<CGraphPlace*>& onX = *x->GetPlaceList();
+    const double tx = p->twin->t;
+    auto from = std::lower_bound(onX.begin(), onX.end(), tx - reach,
+                                 [](const CGraphPlace* a, double t) { return a->t < t; });
+    for (CGraphPlace* q : there) {
+      CGraphCurve* y = q->otherCurve;
+      if (!y || !q->twin || y == c || y == x || !CrossesClearly(c, q)) continue;
+      for (auto it = from; it != onX.end() && (*it)->t <= tx + reach; ++it) {
+        CGraphPlace* r = *it;
+        if (r->otherCurve != y || !r->twin || std::fabs(r->twin->t - q->twin->t) > reach) continue;
+        // A junction that all three curves see as two positions is a
+        // small triangle of its own; only one that some curve sees as one
+        // position is made one everywhere.
+        const bool oneOnX = std::fabs(r->t - tx) <= eps;
+        const bool oneOnY = std::fabs(r->twin->t - q->twin->t) <= eps;
+        if ((oneOnX || oneOnY) && CrossesClearly(x, r)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool CSearchGraph::ProcessPlacesIn2DisEpsilonFromSameCurve(CGraphCurve* c, CGraphPlace** a, CGraphPlace** b,

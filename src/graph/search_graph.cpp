@@ -83,6 +83,7 @@ double CSearchGraph::GetDistEpsilon() const { return distEpsilon; }
 double CSearchGraph::SetDistEpsilon(double eps) {
   const double previous = distEpsilon;
   distEpsilon = eps;
+  flags = static_cast<uint8_t>(flags | kNeedUniteJunctions);
   return previous;
 }
 

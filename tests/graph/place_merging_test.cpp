@@ -4,11 +4,13 @@
 // curve's end), it edits the places intake made.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <tuple>
 #include <vector>
 
 #include "kernel/line2d.h"
+#include "graph/graph_fixtures.h"
 #include "graph/graph_test_access.h"
 #include "support/walk_drawing.h"
 
@@ -210,6 +212,47 @@ TEST(PlaceMerging, BoundaryTestsLookAtTheEndsOnly) {
   EXPECT_FALSE(Access::AddNewBoundaryPlaceToCurve(g, c, x));
   EXPECT_FALSE(Access::AddNewBoundaryPlaceToCurve(g, nullptr, x));
   EXPECT_EQ(c->GetPlaceList()->size(), 1u);
+}
+
+// Three lines crossing pairwise near one point: the crossings on the first
+// line lie 1.5 x the tolerance apart, those on the other two 0.85 x.  The
+// first line would see two positions where the others see one junction,
+// and the tiny piece between them would join the junction to itself.  The
+// repair makes it one position there, at its crossing farthest left,
+// whichever way the line runs; a small triangle that every line sees as
+// two positions is left alone.
+TEST(JunctionPositions, ACurveMeetingAJunctionTwiceWithinTwiceTheToleranceMeetsItOnce) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "first line reversed" : "first line as drawn");
+    CSearchGraph g;
+    const double e = g.GetDistEpsilon();
+    const Pt a(0, 0), b(1.5 * e, 0), c(0.75 * e, 0.4 * e);
+    CGraphCurve* ab = reversed ? g.AddLine(Pt(5, 0), Pt(-5, 0)) : g.AddLine(Pt(-5, 0), Pt(5, 0));
+    g.AddLine(a + (a - c) * 4000.0, c + (c - a) * 4000.0);
+    g.AddLine(b + (b - c) * 4000.0, c + (c - b) * 4000.0);
+    ASSERT_EQ(ab->GetPlaceList()->size(), 2u);
+    EXPECT_GT(std::fabs((*ab->GetPlaceList())[1]->t - (*ab->GetPlaceList())[0]->t), e);
+    Access::CheckPlacesInDisEpsilon(g);
+    const std::vector<CGraphPlace*>& places = *ab->GetPlaceList();
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0]->t, places[1]->t);
+    for (const CGraphPlace* p : places) {
+      EXPECT_NEAR(p->point.x, a.x, 1e-12);
+      EXPECT_NEAR(p->point.y, a.y, 1e-12);
+    }
+    EXPECT_TRUE(testing_graph::IsValidGraph(g));
+  }
+  // Every side longer than the tolerance: a triangle of its own.
+  CSearchGraph g;
+  const double e = g.GetDistEpsilon();
+  const Pt a(0, 0), b(3 * e, 0), c(1.5 * e, 2.5 * e);
+  CGraphCurve* ab = g.AddLine(Pt(-5, 0), Pt(5, 0));
+  g.AddLine(a + (a - c) * 2000.0, c + (c - a) * 2000.0);
+  g.AddLine(b + (b - c) * 2000.0, c + (c - b) * 2000.0);
+  const std::vector<PlaceRow> before = Snapshot(g);
+  Access::CheckPlacesInDisEpsilon(g);
+  EXPECT_EQ(Snapshot(g), before);
+  EXPECT_EQ(ab->GetPlaceList()->size(), 2u);
 }
 
 TEST(PlaceEpsilon, IsTheLargestSpreadOfATwinPairAndAtLeastTheTolerance) {
