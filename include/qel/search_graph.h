@@ -65,7 +65,7 @@ class QEL_API CSearchGraph {
   enum : uint8_t {
     kNeedRebuildBox = 1u << 0,  ///< the bounding box must be recomputed
     kIsAutoCrsPlace = 1u << 1,  ///< never set: crossings are always computed at intake
-    kNeedUniteJunctions = 1u << 2,  ///< places changed since junctions were last made one position
+    kNeedPlaceRepair = 1u << 2,  ///< curves came or went since the close places were last repaired
   };
 
   // ---- Lifecycle ---------------------------------------------------------
@@ -164,8 +164,11 @@ class QEL_API CSearchGraph {
   /// False, `rec` empty, with fewer than two curves, for a point outside the
   /// graph's box or with a NaN or infinite coordinate (these return at once
   /// and touch nothing), or when no closed loop around the point exists.
-  /// Place repair is not run.  Every per-search flag is clear afterwards
-  /// except `IsOuterCurve`, which the hole search may set.
+  /// Close places are repaired first, as by the other searches, when curves
+  /// came or went since the last repair (the repair stays), so that a pick
+  /// finds the region that `SearchPolygons` lists there.  Every per-search
+  /// flag is clear afterwards except `IsOuterCurve`, which the hole search
+  /// may set.
   bool SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec);
 
   // Outer boundaries.
@@ -292,8 +295,7 @@ class QEL_API CSearchGraph {
   /// junction to itself: the walks would take it for a loop.  The later
   /// positions (at most 2 x `distEpsilon` apart) become one: all their
   /// places take the parameter and point of the one farthest left (then
-  /// lowest), which does not depend on the curve's direction.  Run by every
-  /// search whose graph changed since the last run.
+  /// lowest), which does not depend on the curve's direction.
   void UniteJunctionPositions();
   /// Whether the positions of `before` and `after` on `c` belong to one
   /// junction: two curves crossing `c` there, one at each, cross each other
@@ -466,8 +468,16 @@ class QEL_API CSearchGraph {
   /// `pt` but that are not hit (or are unusable) are marked `IsExcluded`
   /// for the rest of the search; excluded curves are skipped.  True when a
   /// curve was hit; `start`'s places stay as they were when the hit lies
-  /// within the tolerance of the curve's last place.
+  /// within the tolerance of the curve's last place.  A hit within the
+  /// tolerance of a junction starts on the piece leaving the junction first
+  /// clockwise from straight up (`StartAtJunctionBelow`).
   bool GetClosestStartCurve(const CVec2<double>& pt, CGraphCurveParam& start);
+  /// The start piece for a point straight above the junction at `place` of
+  /// `curve`: of the pieces leaving the junction on curves not excluded,
+  /// the one met first turning clockwise from +y, so that the region above
+  /// the junction lies on its left.  False, `start` unchanged, when no
+  /// piece leaves it.
+  bool StartAtJunctionBelow(CGraphCurve* curve, CGraphPlace* place, CGraphCurveParam& start);
   /// Walks leftmost turns from `start` until the walk is back at its start
   /// and appends the loop to `rec.curveParams` (all its places dealt); true
   /// when it closed.  Dead ends are backed out of (their places dealt), and
@@ -590,7 +600,7 @@ class QEL_API CSearchGraph {
   bool fillCoedgeMap = false;
 
  private:
-  uint8_t flags = kNeedRebuildBox | kNeedUniteJunctions;
+  uint8_t flags = kNeedRebuildBox | kNeedPlaceRepair;
   uint32_t curveCount = 0;
   int32_t pieceCount = 0;
   CBox2<double> box;

@@ -101,7 +101,7 @@ CGraphCurve* CSearchGraph::AddRefCurve(CCurve2d* c) {
   g->SetCurve(c);
   ++curveCount;
   SetNeedRebuildBox(true);
-  flags = static_cast<uint8_t>(flags | kNeedUniteJunctions);
+  flags = static_cast<uint8_t>(flags | kNeedPlaceRepair);
   if (!GetIsAutoCrsPlace()) CalCurvePlace(g, false);
   return g;
 }
@@ -162,6 +162,7 @@ void CSearchGraph::DeleteCurve(CGraphCurve* curve) {
   if (curve == nullptr) return;
   splitPieceMap.erase(curve);
   SetNeedRebuildBox(true);
+  flags = static_cast<uint8_t>(flags | kNeedPlaceRepair);
   const auto pos = std::find(curveList.begin(), curveList.end(), curve);
   // Not a curve of this graph: it is not in the index either, and it is not
   // looked at.

@@ -92,6 +92,7 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps) {
 }  // namespace
 
 void CSearchGraph::CheckPlacesInDisEpsilon() {
+  flags = static_cast<uint8_t>(flags & ~kNeedPlaceRepair);
   if (curveList.empty()) return;
   const double eps = GetDistEpsilon();
   for (CGraphCurve* c : curveList) {
@@ -123,7 +124,6 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
 }
 
 void CSearchGraph::UniteJunctionPositions() {
-  flags = static_cast<uint8_t>(flags & ~kNeedUniteJunctions);
   const double eps = GetDistEpsilon();
   auto lefter = [](const CGraphPlace* a, const CGraphPlace* b) {
     return a->point.x < b->point.x || (a->point.x == b->point.x && a->point.y < b->point.y);

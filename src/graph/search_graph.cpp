@@ -83,7 +83,7 @@ double CSearchGraph::GetDistEpsilon() const { return distEpsilon; }
 double CSearchGraph::SetDistEpsilon(double eps) {
   const double previous = distEpsilon;
   distEpsilon = eps;
-  flags = static_cast<uint8_t>(flags | kNeedUniteJunctions);
+  flags = static_cast<uint8_t>(flags | kNeedPlaceRepair);
   return previous;
 }
 

@@ -3,13 +3,16 @@
 // is back at its start, backing out of dead ends and cutting off the loops
 // it closes on its own path.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "kernel/angle_util.h"
 #include "kernel/box2.h"
+#include "kernel/constants.h"
 #include "kernel/curv_curv_int.h"
 #include "kernel/curve2d.h"
 #include "kernel/line2d.h"
@@ -132,8 +135,13 @@ bool CSearchGraph::GetClosestStartCurve(const CVec2<double>& pt, CGraphCurvePara
   });
   if (!best) return false;
 
-  start.curve = best;
   const std::vector<CGraphPlace*>& places = *best->GetPlaceList();
+  // A hit on a junction lies on several pieces at once; the one under the
+  // point is told by angle.
+  for (CGraphPlace* p : places) {
+    if (EqualWithin(p->t, bestT, tol) && StartAtJunctionBelow(best, p, start)) return true;
+  }
+  start.curve = best;
   std::size_t k = 0;
   while (k < places.size() && !(places[k]->t > bestT + tol)) ++k;
   if (k == places.size()) return true;
@@ -147,6 +155,44 @@ bool CSearchGraph::GetClosestStartCurve(const CVec2<double>& pt, CGraphCurvePara
     start.startPlace = places[k];
     start.endPlace = GetBackwardsPlace(best, places[k]);
   }
+  return true;
+}
+
+bool CSearchGraph::StartAtJunctionBelow(CGraphCurve* curve, CGraphPlace* place, CGraphCurveParam& start) {
+  std::vector<CGraphPlace*> here;
+  GetSamePlaceList(curve, place, here);
+  const std::size_t own = here.size();
+  for (std::size_t i = 0; i < own; ++i) {
+    if (here[i]->otherCurve && here[i]->twin) here.push_back(here[i]->twin);
+  }
+  CGraphCurveParam best;
+  double bestTurn = std::numeric_limits<double>::infinity();
+  double bestBend = 0.0;
+  auto offer = [&](CGraphCurve* c, CGraphPlace* from, CGraphPlace* to) {
+    if (!to) return;
+    CGraphCurveParam piece(c, from, to);
+    const CVec2<double> d = piece.GetStartVector();
+    if (d.x == 0.0 && d.y == 0.0) return;
+    // Clockwise from +y, in [0, 2 pi); of two pieces leaving in one
+    // direction the one bending further left runs above the other.
+    const double turn = detail::NormalizeAngle(std::atan2(d.x, d.y));
+    const double bend = piece.GetStartCurvature();
+    const bool sameWay = std::fabs(turn - bestTurn) <= g_AngleEpsilon;
+    if ((sameWay && bend > bestBend) || (!sameWay && turn < bestTurn)) {
+      bestTurn = turn;
+      bestBend = bend;
+      best = piece;
+    }
+  };
+  for (std::size_t i = 0; i < here.size(); ++i) {
+    CGraphPlace* p = here[i];
+    CGraphCurve* c = i < own ? curve : here[i]->twin->otherCurve;
+    if (!c || c->GetIsExcluded()) continue;
+    offer(c, p, GetForwardsPlace(c, p));
+    offer(c, p, GetBackwardsPlace(c, p));
+  }
+  if (!best.curve) return false;
+  start = best;
   return true;
 }
 

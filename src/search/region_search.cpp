@@ -44,7 +44,9 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
   const CBox2<double> b = GetBoundingBox();
   if (pt.x < b.minX || pt.x > b.maxX || pt.y < b.minY || pt.y > b.maxY) return false;
   pieceCount = CalcAllCurveParamCount();
-  if (flags & kNeedUniteJunctions) UniteJunctionPositions();
+  // The same repaired places as the enumerating searches walk, so that a
+  // pick finds the region they list there.
+  if (flags & kNeedPlaceRepair) CheckPlacesInDisEpsilon();
 
   // Region stage: from the nearest curve below the point, then from the
   // next one below, until a loop around the point closes.

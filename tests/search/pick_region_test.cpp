@@ -216,7 +216,23 @@ const double kHangingTriangle = 0.5 * (1.0 - (0.45 + 0.75 / 7.0)) * (0.9 + 0.7 *
 const double kLensArea = kPi * 0.25 / 2;
 const double kEllipseCap = 2.0 * CircleSegmentArea(0.5);
 
+// A square with both diagonals and a circle standing on its bottom side,
+// touching it at (5, 0) straight under the diagonals' crossing.
+void CrossedSquareWithCircleOnTheFloor(CSearchGraph& g) {
+  AddBox(g, 0, 0, 10, 10);
+  g.AddLine(Pt(0, 0), Pt(10, 10));
+  g.AddLine(Pt(10, 0), Pt(0, 10));
+  AddCircle(g, 5, 1, 1);
+}
+
 const Scenario kScenarios[] = {
+    // The probe down from the point hits a junction: the piece under the
+    // point is told by its direction there, and by its bend where two
+    // leave the same way.
+    {"PointStraightAboveACrossingGivesTheRegionAboveIt", CrossedSquareWithCircleOnTheFloor, Pt(5, 8), true,
+     {{3, 25.0}}},
+    {"PointAboveATouchGivesTheCircleStandingThere", CrossedSquareWithCircleOnTheFloor, Pt(5, 0.5), true,
+     {{kAnyCount, kPi}}},
     {"PointInsideSquareGivesTheSquare", UnitSquare, Pt(0.5, 0.5), true, {{4, 1.0}}},
     {"PointAboveSquareFindsNoRegion", SquareUnderALine, Pt(0.5, 2), false, {}},
     {"PointOutsideTheBoxFindsNothing", UnitSquare, Pt(5, 5), false, {}},
