@@ -21,6 +21,7 @@ namespace qel {
 
 class CCoedge;
 class CCurve2d;
+class PlaceMarkNotes;
 class StartPtScan;
 class CLoop;
 class CPolygon;
@@ -369,6 +370,19 @@ class QEL_API CSearchGraph {
   /// leaves nothing out.
   bool GetNextCurveAvoiding(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
                             const CGraphCurveParam* avoid);
+  /// As `GetNextCurve`, noting in `notes` the marks it changes.
+  bool GetNextCurveNoted(CGraphCurveParam& cur, CGraphCurveParam& next, bool order, PlaceMarkNotes& notes);
+  /// Closes the loop `x` that a walk has just cut off where it came back to
+  /// its own path (in walking order, met from outside, so that its inside
+  /// lies on its right), for the rest of the walk; every mark goes through
+  /// `notes`.  Dealing the ends of its pieces is not enough: where more
+  /// than two curves meet, another place of the same junction builds the
+  /// same piece again, and the walk, going on from the joint, would run
+  /// into the loop and take its inner faces.  So every junction of the loop
+  /// but the joint is closed on every curve meeting there, and the branches
+  /// that leave the joint into the loop's inside are closed at their far
+  /// ends; the branches on its outside stay open.
+  void CloseCutOffLoop(const std::vector<CGraphCurveParam>& x, PlaceMarkNotes& notes);
 
   // ---- Search record -----------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/place_mark_notes.h"
 #include "search/place_marks.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
@@ -231,6 +232,15 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
         DivideSelfIntCurveParams(rec, path.begin() + static_cast<std::ptrdiff_t>(k), cur,
                                  rec.loopCurveParams.back());
         if (!cur.endPlace) return false;
+        // The loop is a hole of the region: the walk must not go on into
+        // it.  The curves marked on the way are freed with the walked ones
+        // should this attempt fail.
+        PlaceMarkNotes notes;
+        CloseCutOffLoop(rec.loopCurveParams.back(), notes);
+        for (const auto& change : notes.Journal()) {
+          if (change.first->twin && change.first->twin->otherCurve) pathCurveSet.insert(change.first->twin->otherCurve);
+        }
+        Undeal(cur.endPlace);
       }
     }
 

@@ -21,6 +21,7 @@
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
+#include "search/place_mark_notes.h"
 #include "search/place_marks.h"
 #include "search/walk_path.h"
 
@@ -135,8 +136,7 @@ class RegionDivision {
     // parts it queued are divided later from a clean state, so that marks
     // left inside a loop it cut off cannot hide that loop's own chords.
     // Only a finished region's pieces stay dealt.
-    for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) it->first->SetIsPlaceDealed(it->second);
-    journal_.clear();
+    notes_.Undo();
     if (end == End::kFinished) {
       for (const CGraphCurveParam& q : loop_) {
         if (q.startPlace) q.startPlace->SetIsPlaceDealed(true);
@@ -163,11 +163,7 @@ class RegionDivision {
   }
 
   // Every mark goes through here, so that Run can undo it.
-  void Mark(CGraphPlace* p, bool dealt) {
-    if (!p || p->GetIsPlaceDealed() == dealt) return;
-    journal_.emplace_back(p, !dealt);
-    p->SetIsPlaceDealed(dealt);
-  }
+  void Mark(CGraphPlace* p, bool dealt) { notes_.Mark(p, dealt); }
   void Deal(CGraphPlace* p) { Mark(p, true); }
   void Undeal(CGraphPlace* p) { Mark(p, false); }
   void DealEnds(const CGraphCurveParam& q) {
@@ -178,85 +174,8 @@ class RegionDivision {
     Undeal(q.startPlace);
     Undeal(q.endPlace);
   }
-  // Navigation marks the crossings at the arrival position that lead
-  // nowhere, and their twins: those marks are noted too.
   bool Next(CGraphCurveParam& cur, CGraphCurveParam& next, bool order) {
-    watched_.clear();
-    if (cur.curve && cur.endPlace) {
-      g_.GetSamePlaceList(cur.curve, cur.endPlace, watched_);
-      const std::size_t own = watched_.size();
-      for (std::size_t i = 0; i < own; ++i) {
-        if (watched_[i]->twin) watched_.push_back(watched_[i]->twin);
-      }
-    }
-    wasDealt_.clear();
-    for (const CGraphPlace* p : watched_) wasDealt_.push_back(p->GetIsPlaceDealed());
-    const bool found = g_.GetNextCurve(cur, next, order);
-    for (std::size_t i = 0; i < watched_.size(); ++i) {
-      if (watched_[i]->GetIsPlaceDealed() != wasDealt_[i]) journal_.emplace_back(watched_[i], wasDealt_[i]);
-    }
-    return found;
-  }
-  // Every place of `c` at the position of `p` on it, with the places of the
-  // same crossings on the other curves at their positions there.
-  void DealJunction(CGraphCurve* c, CGraphPlace* p) {
-    if (!c || !p) return;
-    std::vector<CGraphPlace*> same;
-    g_.GetSamePlaceList(c, p, same);
-    const std::size_t own = same.size();
-    for (std::size_t i = 0; i < own; ++i) {
-      CGraphPlace* t = same[i]->twin;
-      if (t && same[i]->otherCurve) g_.GetSamePlaceList(same[i]->otherCurve, t, same);
-    }
-    for (CGraphPlace* q : same) Deal(q);
-  }
-  // The far end of a piece: every place of its curve there.
-  void DealPosition(CGraphCurve* c, CGraphPlace* p) {
-    if (!c || !p) return;
-    std::vector<CGraphPlace*> same;
-    g_.GetSamePlaceList(c, p, same);
-    for (CGraphPlace* q : same) Deal(q);
-  }
-
-  // Closes the loop `x` (in walking order, met from outside, so that its
-  // inside lies on its right) that a chord has just cut off, for the rest
-  // of this division.  Dealing the ends of its pieces is not enough: where
-  // more than two curves meet, another place of the same junction builds
-  // the same piece again, and the walk, backing out of the stick the loop
-  // hangs on and coming back, would run into the loop and cut off its inner
-  // faces as further loops hanging in the region.  So every junction of the
-  // loop but the one where it meets the chord is closed, on every curve
-  // meeting there, and the branches that leave that last joint into the
-  // loop's inside are closed at their far ends; the branches on its outside
-  // stay open for the retry.
-  void CloseCutOffLoop(const std::vector<CGraphCurveParam>& x) {
-    if (x.empty()) return;
-    const CGraphCurveParam& first = x.front();
-    const CGraphCurveParam& last = x.back();
-    if (first.startPlace && first.endPlace && last.curve && last.endPlace) {
-      // The enumeration must see the loop's own way on, as the marking of
-      // the joints of cut-off outer loops does.
-      CGraphPlace* const opened[3] = {last.endPlace, first.startPlace, first.endPlace};
-      bool wasDealt[3];
-      for (int i = 0; i < 3; ++i) {
-        wasDealt[i] = opened[i]->GetIsPlaceDealed();
-        Undeal(opened[i]);
-      }
-      // Rightmost first: the inside of the loop comes before its way on.
-      CGraphCurveParam walker = last;
-      const int bound = 2 * last.curve->GetPlaceCountOfT(last.endPlace->t, eps_) + 2;
-      for (int pass = 0; pass < bound; ++pass) {
-        CGraphCurveParam next;
-        if (!Next(walker, next, false) || !next.endPlace) break;
-        if (next.curve == first.curve && next.GetDirection() == first.GetDirection()) break;
-        DealPosition(next.curve, next.endPlace);
-      }
-      for (int i = 0; i < 3; ++i) Mark(opened[i], wasDealt[i]);
-    }
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      if (i > 0) DealJunction(x[i].curve, x[i].startPlace);
-      if (i + 1 < x.size()) DealJunction(x[i].curve, x[i].endPlace);
-    }
+    return g_.GetNextCurveNoted(cur, next, order, notes_);
   }
 
   // Spike removal at index h, where B runs back over A: kRequeued when the
@@ -372,7 +291,7 @@ class RegionDivision {
           hanging.curveParams.push_back(cur);
           rec_.loopCurveParams.push_back(hanging.curveParams);
           for (const CGraphCurveParam& q : hanging.curveParams) DealEnds(q);
-          CloseCutOffLoop(hanging.curveParams);
+          g_.CloseCutOffLoop(hanging.curveParams, notes_);
           if (g_.AdjustToAnticlosewiseCurveParam(hanging.curveParams)) {
             work_.push_back(std::move(hanging));
           } else {
@@ -530,12 +449,8 @@ class RegionDivision {
   // The piece last taken back off a chord that closed a loop.
   CGraphPlace* s1_ = nullptr;
   CGraphPlace* s2_ = nullptr;
-  // Every change of a place's mark in this division, with the mark it
-  // replaced, in order.
-  std::vector<std::pair<CGraphPlace*, bool>> journal_;
-  // Scratch lists of Next.
-  std::vector<CGraphPlace*> watched_;
-  std::vector<bool> wasDealt_;
+  // Every change of a place's mark in this division.
+  PlaceMarkNotes notes_;
 };
 
 void CSearchGraph::DividePolygon(CSearchPolygon rec, std::vector<CSearchPolygon>& regions,
