@@ -131,6 +131,12 @@ class RegionDivision {
       if (q.startPlace) Undeal(q.startPlace->twin);
       if (q.endPlace) Undeal(q.endPlace->twin);
     }
+    // Loops found hanging inside by an earlier division came along with
+    // this part: a chord must not find them, or faces inside them, again.
+    for (const std::vector<CGraphCurveParam>& inner : rec_.loopCurveParams) {
+      for (const CGraphCurveParam& q : inner) DealEnds(q);
+      g_.CloseCutOffLoop(inner, notes_);
+    }
     const End end = Scan();
     // The marks made on the way are this division's working state: the
     // parts it queued are divided later from a clean state, so that marks
