@@ -482,9 +482,10 @@ class QEL_API CSearchGraph {
   /// `pt` but that are not hit (or are unusable) are marked `IsExcluded`
   /// for the rest of the search; excluded curves are skipped.  True when a
   /// curve was hit; `start`'s places stay as they were when the hit lies
-  /// within the tolerance of the curve's last place.  A hit within the
-  /// tolerance of a junction starts on the piece leaving the junction first
-  /// clockwise from straight up (`StartAtJunctionBelow`).
+  /// within the tolerance of the curve's last place.  A hit on a junction
+  /// (within `g_DistEpsilon`) starts on the piece leaving the junction first
+  /// clockwise from straight up (`StartAtJunctionBelow`); any other hit on
+  /// the piece that holds it.
   bool GetClosestStartCurve(const CVec2<double>& pt, CGraphCurveParam& start);
   /// The start piece for a point straight above the junction at `place` of
   /// `curve`: of the pieces leaving the junction on curves not excluded,

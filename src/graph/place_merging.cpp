@@ -184,6 +184,13 @@ bool CSearchGraph::MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraph
   std::vector<CGraphPlace*> there;
   GetSamePlaceList(c, before, here);
   GetSamePlaceList(c, after, there);
+  // A curve crossing `c` at both positions makes a lens with it there: two
+  // crossings, not one junction.
+  for (const CGraphPlace* p : here) {
+    for (const CGraphPlace* q : there) {
+      if (p->otherCurve && p->otherCurve == q->otherCurve) return false;
+    }
+  }
   // Two of the crossing curves, X at one position and Y at the other,
   // cross each other within the same reach of where they cross `c`, and at
   // one position with their crossing of `c` on X or on Y.

@@ -138,13 +138,14 @@ bool CSearchGraph::GetClosestStartCurve(const CVec2<double>& pt, CGraphCurvePara
 
   const std::vector<CGraphPlace*>& places = *best->GetPlaceList();
   // A hit on a junction lies on several pieces at once; the one under the
-  // point is told by angle.
+  // point is told by angle.  A hit merely near one lies on the piece that
+  // holds it: the region above may be a sliver that starts at the junction.
   for (CGraphPlace* p : places) {
-    if (EqualWithin(p->t, bestT, tol) && StartAtJunctionBelow(best, p, start)) return true;
+    if (EqualWithin(p->t, bestT, g_DistEpsilon) && StartAtJunctionBelow(best, p, start)) return true;
   }
   start.curve = best;
   std::size_t k = 0;
-  while (k < places.size() && !(places[k]->t > bestT + tol)) ++k;
+  while (k < places.size() && !(places[k]->t > bestT)) ++k;
   if (k == places.size()) return true;
   // Run under the point from left to right, so that the point is on the
   // left of the piece.
