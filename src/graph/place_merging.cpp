@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kernel/curve2d.h"
+#include "kernel/curve2d_mindist.h"
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
@@ -125,32 +128,78 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
 
 void CSearchGraph::UniteJunctionPositions() {
   const double eps = GetDistEpsilon();
-  auto lefter = [](const CGraphPlace* a, const CGraphPlace* b) {
-    return a->point.x < b->point.x || (a->point.x == b->point.x && a->point.y < b->point.y);
+  // First find every junction to unite on the places as intake left them,
+  // so that the outcome does not depend on the order of the curves: the
+  // places of the two positions, and the positions of their crossings on
+  // the other curves, all belong to it.
+  std::unordered_map<CGraphPlace*, std::size_t> junctionOf;
+  std::vector<std::size_t> parent;
+  auto find = [&parent](std::size_t k) {
+    while (parent[k] != k) k = parent[k] = parent[parent[k]];
+    return k;
   };
+  auto join = [&](CGraphPlace* p, std::size_t j) {
+    auto it = junctionOf.emplace(p, j).first;
+    parent[find(it->second)] = find(j);
+  };
+  std::vector<CGraphPlace*> same;
   for (CGraphCurve* c : curveList) {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
-    // [runStart, k) is the position in hand, [k, end) the next one.
-    std::size_t runStart = 0;
-    std::size_t k = 1;
-    while (k < places.size()) {
-      std::size_t end = k + 1;
-      while (end < places.size() && EqualWithin(places[end]->t, places[end - 1]->t, eps)) ++end;
+    for (std::size_t k = 1; k < places.size(); ++k) {
       CGraphPlace* prev = places[k - 1];
       if (EqualWithin(places[k]->t, prev->t, eps) || places[k]->t - prev->t > 2.0 * eps ||
           !MeetAtOneJunction(c, prev, places[k])) {
-        runStart = k;
-        k = end;
         continue;
       }
-      const CGraphPlace* target = places[runStart];
-      for (std::size_t m = runStart + 1; m < end; ++m) {
-        if (lefter(places[m], target)) target = places[m];
+      const std::size_t j = parent.size();
+      parent.push_back(j);
+      same.clear();
+      GetSamePlaceList(c, prev, same);
+      GetSamePlaceList(c, places[k], same);
+      const std::size_t own = same.size();
+      for (std::size_t i = 0; i < own; ++i) {
+        if (same[i]->twin && same[i]->otherCurve) GetSamePlaceList(same[i]->otherCurve, same[i]->twin, same);
       }
-      const double t = target->t;
-      const CVec2<double> point = target->point;
-      for (std::size_t m = runStart; m < end; ++m) {
-        if (places[m]->t == t && places[m]->point.x == point.x && places[m]->point.y == point.y) continue;
+      for (CGraphPlace* q : same) join(q, j);
+    }
+  }
+  if (junctionOf.empty()) return;
+
+  // Each junction's point: the mean of its places' points.
+  std::unordered_map<std::size_t, std::pair<CVec2<double>, double>> sums;
+  for (const auto& kv : junctionOf) {
+    auto& sum = sums[find(kv.second)];
+    sum.first = sum.first + kv.first->point;
+    sum.second += 1.0;
+  }
+  // On every curve through it, its places become one position at the point
+  // of the curve nearest the junction's point, within the stretch they
+  // already span, so that the order of the places stays.
+  for (CGraphCurve* c : curveList) {
+    std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    std::size_t k = 0;
+    while (k < places.size()) {
+      auto it = junctionOf.find(places[k]);
+      if (it == junctionOf.end()) {
+        ++k;
+        continue;
+      }
+      const std::size_t j = find(it->second);
+      std::size_t end = k + 1;
+      while (end < places.size()) {
+        auto jt = junctionOf.find(places[end]);
+        if (jt == junctionOf.end() || find(jt->second) != j) break;
+        ++end;
+      }
+      const auto& sum = sums[j];
+      const CVec2<double> centre(sum.first.x / sum.second, sum.first.y / sum.second);
+      CCurve2dMindist nearest(c->curve, true);
+      nearest.SetQueryPoint(centre);
+      double t = nearest.GetParam();
+      if (!std::isfinite(t)) t = places[k]->t;
+      t = std::min(std::max(t, places[k]->t), places[end - 1]->t);
+      const CVec2<double> point = c->curve->GetPoint(t);
+      for (std::size_t m = k; m < end; ++m) {
         places[m]->t = t;
         places[m]->point = point;
         places[m]->SetIsTangentCached(false);

@@ -218,9 +218,11 @@ TEST(PlaceMerging, BoundaryTestsLookAtTheEndsOnly) {
 // line lie 1.5 x the tolerance apart, those on the other two 0.85 x.  The
 // first line would see two positions where the others see one junction,
 // and the tiny piece between them would join the junction to itself.  The
-// repair makes it one position there, at its crossing farthest left,
-// whichever way the line runs; a small triangle that every line sees as
-// two positions is left alone.
+// repair makes the junction one position on every line, at the point of
+// the line nearest the middle of the crossings, whichever way the line
+// runs, so that the pieces meeting there end well within the tolerance of
+// each other; a small triangle that every line sees as two positions is
+// left alone.
 TEST(JunctionPositions, ACurveMeetingAJunctionTwiceWithinTwiceTheToleranceMeetsItOnce) {
   for (bool reversed : {false, true}) {
     SCOPED_TRACE(reversed ? "first line reversed" : "first line as drawn");
@@ -233,13 +235,14 @@ TEST(JunctionPositions, ACurveMeetingAJunctionTwiceWithinTwiceTheToleranceMeetsI
     ASSERT_EQ(ab->GetPlaceList()->size(), 2u);
     EXPECT_GT(std::fabs((*ab->GetPlaceList())[1]->t - (*ab->GetPlaceList())[0]->t), e);
     Access::CheckPlacesInDisEpsilon(g);
-    const std::vector<CGraphPlace*>& places = *ab->GetPlaceList();
-    ASSERT_EQ(places.size(), 2u);
-    EXPECT_EQ(places[0]->t, places[1]->t);
-    for (const CGraphPlace* p : places) {
-      EXPECT_NEAR(p->point.x, a.x, 1e-12);
-      EXPECT_NEAR(p->point.y, a.y, 1e-12);
+    const Pt middle = (a + b + c) * (1.0 / 3.0);
+    for (CGraphCurve* line : *g.GetCurveList()) {
+      const std::vector<CGraphPlace*>& places = *line->GetPlaceList();
+      ASSERT_EQ(places.size(), 2u);
+      EXPECT_EQ(places[0]->t, places[1]->t);
+      EXPECT_LT(std::hypot(places[0]->point.x - middle.x, places[0]->point.y - middle.y), 0.5 * e);
     }
+    EXPECT_NEAR((*ab->GetPlaceList())[0]->point.x, middle.x, 1e-12);
     EXPECT_TRUE(testing_graph::IsValidGraph(g));
   }
   // Every side longer than the tolerance: a triangle of its own.
