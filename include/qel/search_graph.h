@@ -293,14 +293,19 @@ class QEL_API CSearchGraph {
   /// curves cross within the tolerance of each other but not at one point,
   /// a curve can meet the junction at two positions a little more than the
   /// tolerance apart, and the tiny piece between them would join the
-  /// junction to itself: the walks would take it for a loop.  The later
-  /// positions (at most 2 x `distEpsilon` apart) become one: all their
-  /// places take the parameter and point of the one farthest left (then
-  /// lowest), which does not depend on the curve's direction.
+  /// junction to itself: the walks would take it for a loop.  Such
+  /// positions (at most 2 x `distEpsilon` apart, see `MeetAtOneJunction`)
+  /// become one, and on every curve through the junction its places move
+  /// to the curve's point nearest the mean of their points (within the
+  /// stretch they span, so the order of places stays).  Junctions are found
+  /// before anything moves, so the outcome depends neither on the order
+  /// nor on the direction of the curves.
   void UniteJunctionPositions();
   /// Whether the positions of `before` and `after` on `c` belong to one
-  /// junction: two curves crossing `c` there, one at each, cross each other
-  /// where they cross `c`.
+  /// junction: two curves crossing `c` clearly there, one at each, cross
+  /// each other clearly within 2 x `distEpsilon` of where they cross `c`,
+  /// at one position with one of those crossings; and no curve crosses `c`
+  /// at both positions (that is a lens of two crossings).
   bool MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraphPlace* after);
   /// Range repair of two places `*a` before `*b` of `c` within `tol` that
   /// cross the same curve; sets `*a` / `*b` to null for places it destroyed

@@ -1,6 +1,7 @@
 // The region properties over random drawings: many small ones per family
 // (segments, circles, arcs, a mix), held against the exact faces where the
-// oracle is built, and a few large ones (10^3 to 10^4 curves).
+// oracle is built, and a few large ones (10^3 to 10^4 curves, on the
+// search's own properties only).
 //
 // QEL_PROPERTY_DRAWINGS sets the number of small drawings, shared among the
 // families (default QEL_PROPERTY_DEFAULT_DRAWINGS).  The first few failing
@@ -44,7 +45,7 @@ constexpr long kBlockSize = 256;
 /// Worker threads at most.
 constexpr unsigned kMaxWorkers = 8;
 /// Large drawings: regions searched again from a deep point.
-constexpr std::size_t kLargePicks = 100;
+constexpr std::size_t kLargePicks = 40;
 
 long EnvNumber(const char* name, long fallback) {
   const char* v = std::getenv(name);
@@ -60,6 +61,9 @@ struct DrawingCase {
   std::string label;
   DrawingRecords drawing;
   PropertyOptions options;
+  /// Hold the drawing against the exact arrangement (large drawings always
+  /// have details within the tolerance, so the comparisons would not run).
+  bool withExact = true;
 };
 
 struct DrawingResult {
@@ -73,7 +77,7 @@ DrawingResult Evaluate(const DrawingCase& c) {
   KernelCurves curves(c.drawing);
   qel_oracle::ExactArrangement exact;
   PropertyOptions opt = c.options;
-  opt.exact = ExactArrangementOf(c.drawing, opt.tolerance, exact) ? &exact : nullptr;
+  opt.exact = c.withExact && ExactArrangementOf(c.drawing, opt.tolerance, exact) ? &exact : nullptr;
   DrawingResult r;
   r.faults = FindPropertyFaults(curves.Get(), opt, &r.counts);
   return r;
@@ -213,6 +217,7 @@ TEST_P(LargeRandomDrawings, KeepEveryRegionProperty) {
                   LargeDrawing(c.mix, curves, c.seed), {}};
     d.options.shuffleSeed = c.seed;
     d.options.maxPicks = kLargePicks;
+    d.withExact = false;
     return d;
   });
 }

@@ -253,6 +253,49 @@ inline double WidestJoint(const qel::CCoedgeList* loop, int& at) {
   return widest;
 }
 
+// Boxes in a uniform grid, so that the boxes holding a point are found
+// without a pass over all of them.
+class BoxGrid {
+ public:
+  BoxGrid(const std::vector<qel::CBox2<double>>& boxes, double margin) {
+    for (const qel::CBox2<double>& b : boxes) {
+      if (!(b.minX <= b.maxX && b.minY <= b.maxY)) continue;
+      x0_ = std::min(x0_, b.minX - margin), y0_ = std::min(y0_, b.minY - margin);
+      x1_ = std::max(x1_, b.maxX + margin), y1_ = std::max(y1_, b.maxY + margin);
+    }
+    if (!(x0_ < x1_ && y0_ < y1_)) return;
+    constexpr int kMaxSide = 256;
+    side_ = std::min(kMaxSide, std::max(1, static_cast<int>(std::sqrt(static_cast<double>(boxes.size())))));
+    cells_.resize(static_cast<size_t>(side_) * side_);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const qel::CBox2<double>& b = boxes[i];
+      if (!(b.minX <= b.maxX && b.minY <= b.maxY)) continue;
+      const int cx0 = Cell(b.minX - margin, x0_, x1_), cx1 = Cell(b.maxX + margin, x0_, x1_);
+      const int cy0 = Cell(b.minY - margin, y0_, y1_), cy1 = Cell(b.maxY + margin, y0_, y1_);
+      for (int cy = cy0; cy <= cy1; ++cy) {
+        for (int cx = cx0; cx <= cx1; ++cx) cells_[static_cast<size_t>(cy) * side_ + cx].push_back(i);
+      }
+    }
+  }
+  /// The boxes (grown by the margin) whose cell holds `p`: a superset of
+  /// those that hold it.
+  const std::vector<size_t>& At(const qel::CVec2<double>& p) const {
+    static const std::vector<size_t> none;
+    if (cells_.empty() || p.x < x0_ || p.x > x1_ || p.y < y0_ || p.y > y1_) return none;
+    return cells_[static_cast<size_t>(Cell(p.y, y0_, y1_)) * side_ + Cell(p.x, x0_, x1_)];
+  }
+
+ private:
+  int Cell(double v, double lo, double hi) const {
+    const int c = static_cast<int>((v - lo) / (hi - lo) * side_);
+    return std::clamp(c, 0, side_ - 1);
+  }
+  double x0_ = std::numeric_limits<double>::infinity(), y0_ = x0_;
+  double x1_ = -std::numeric_limits<double>::infinity(), y1_ = x1_;
+  int side_ = 0;
+  std::vector<std::vector<size_t>> cells_;
+};
+
 // The outer loops have as many edges and start them at the same points,
 // within `tol` (two regions of equal area and box can still differ, as the
 // two halves of a square cut along its diagonal).
@@ -390,15 +433,16 @@ inline std::vector<PropertyFault> FindPropertyFaults(const std::vector<qel::CCur
   if (opt.checkDeepPoints) {
     qel::CPositionJudge deep;
     deep.SetDistEpsilon(kWellInsideFactor * tol);
+    const BoxGrid grid(boxes, tol);
     qel::CSearchGraph pickGraph;
     FillGraph(pickGraph, curves, tol, false);
-    const size_t stride = n <= opt.maxPicks ? 1 : (n + opt.maxPicks - 1) / opt.maxPicks;
+    const size_t stride = n <= opt.maxPicks ? 1 : (n + opt.maxPicks - 1) / std::max<size_t>(opt.maxPicks, 1);
     for (size_t i = 0; i < n; ++i) {
       qel::CPolygon* p = regions.list[i];
       if (!p || p->LoopCount() == 0 || !(net[i] > 0)) continue;
       qel::CVec2<double> pt;
       if (!DeepInteriorPoint(p, deep, pt)) continue;
-      for (size_t j = 0; j < n; ++j) {
+      for (size_t j : grid.At(pt)) {
         if (j == i || !regions.list[j] || regions.list[j]->LoopCount() == 0) continue;
         if (pt.x < boxes[j].minX - tol || pt.x > boxes[j].maxX + tol || pt.y < boxes[j].minY - tol ||
             pt.y > boxes[j].maxY + tol) {
@@ -409,7 +453,7 @@ inline std::vector<PropertyFault> FindPropertyFaults(const std::vector<qel::CCur
                      ") lies in region ", j, " (net area ", net[j], ")");
         }
       }
-      if (i % stride != 0) continue;
+      if (opt.maxPicks == 0 || i % stride != 0) continue;
       if (counts) ++counts->picked;
       qel::CSearchPolygon rec;
       if (!pickGraph.SearchPolygon(pt, rec) || !rec.polygon) {
