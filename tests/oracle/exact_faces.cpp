@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 namespace qel_oracle {
 namespace {
@@ -175,13 +176,11 @@ std::vector<double> CcbLoops(Circulator first) {
   return loops;
 }
 
-// The smallest distance between a point of `a` and a point of `b`, two
-// pieces that do not meet: at an end of one of them, or at the feet of a
-// common normal (segment and arc: along the perpendicular from the centre;
-// two arcs: on the line of centres).  Every candidate is a true distance
-// between points of the pieces, so the smallest is exact.
-double PieceDistance(const Piece& a, const Piece& b) {
-  double d = std::min({a.DistanceTo(b.s), a.DistanceTo(b.t), b.DistanceTo(a.s), b.DistanceTo(a.t)});
+// The feet of the common normals of two pieces that lie on both: for a
+// segment and an arc on the perpendicular from the centre, for two arcs on
+// the line of centres.  Each pair is a pair of points of the pieces.
+std::vector<std::pair<P, P>> CommonNormals(const Piece& a, const Piece& b) {
+  std::vector<std::pair<P, P>> feet;
   if (a.circular != b.circular) {
     const Piece& seg = a.circular ? b : a;
     const Piece& arc = a.circular ? a : b;
@@ -193,7 +192,7 @@ double PieceDistance(const Piece& a, const Piece& b) {
       const double h = Dist(foot, arc.c);
       if (h > 0) {
         const P q{arc.c.x + arc.r * (foot.x - arc.c.x) / h, arc.c.y + arc.r * (foot.y - arc.c.y) / h};
-        if (arc.ContainsPointOfCircle(q)) d = std::min(d, Dist(foot, q));
+        if (arc.ContainsPointOfCircle(q)) feet.push_back({foot, q});
       }
     }
   } else if (a.circular) {
@@ -205,12 +204,42 @@ double PieceDistance(const Piece& a, const Piece& b) {
         if (!a.ContainsPointOfCircle(qa)) continue;
         for (int j = -1; j <= 1; j += 2) {
           const P qb{b.c.x + j * b.r * u.x, b.c.y + j * b.r * u.y};
-          if (b.ContainsPointOfCircle(qb)) d = std::min(d, Dist(qa, qb));
+          if (b.ContainsPointOfCircle(qb)) feet.push_back({qa, qb});
         }
       }
-    } else if (a.ContainsPointOfCircle(b.s) || b.ContainsPointOfCircle(a.s)) {
-      d = std::min(d, std::fabs(a.r - b.r));
     }
+  }
+  return feet;
+}
+
+// The smallest distance between a point of `a` and a point of `b`, two
+// pieces that do not meet: at an end of one of them, or at the feet of a
+// common normal (concentric arcs: wherever their angles overlap).  Every
+// candidate is a true distance between points of the pieces, so the
+// smallest is exact.
+double PieceDistance(const Piece& a, const Piece& b) {
+  double d = std::min({a.DistanceTo(b.s), a.DistanceTo(b.t), b.DistanceTo(a.s), b.DistanceTo(a.t)});
+  for (const auto& f : CommonNormals(a, b)) d = std::min(d, Dist(f.first, f.second));
+  if (a.circular && b.circular && Dist(a.c, b.c) == 0 &&
+      (a.ContainsPointOfCircle(b.s) || b.ContainsPointOfCircle(a.s))) {
+    d = std::min(d, std::fabs(a.r - b.r));
+  }
+  return d;
+}
+
+// How close two pieces that meet at their ends come elsewhere: the
+// smallest common normal whose feet both lie away from the points where
+// they meet, farther than `off` or than kAwayPerGap times their distance
+// (the arcs of a thin lens; curves meeting at a small angle).
+double ApproachAwayFromMeetings(const Piece& a, const Piece& b, const std::vector<P>& meetings, double off) {
+  constexpr double kAwayPerGap = 10.0;
+  double d = ExactFeatures::kFar;
+  for (const auto& f : CommonNormals(a, b)) {
+    const double gap = Dist(f.first, f.second);
+    const double keep = std::min(off, kAwayPerGap * gap);
+    bool away = true;
+    for (const P& m : meetings) away = away && Dist(f.first, m) > keep && Dist(f.second, m) > keep;
+    if (away) d = std::min(d, gap);
   }
   return d;
 }
@@ -273,8 +302,13 @@ void MeasureDistances(const Arrangement& arr, double near, ExactFeatures& f) {
         if (v.vertex == e.from || v.vertex == e.to) continue;
         f.minVertexEdgeDistance = std::min(f.minVertexEdgeDistance, e.piece.DistanceTo(vertices[v.vertex]));
       } else {
-        if (a.from == b.from || a.from == b.to || a.to == b.from || a.to == b.to) continue;
-        f.minEdgeEdgeDistance = std::min(f.minEdgeEdgeDistance, PieceDistance(a.piece, b.piece));
+        std::vector<P> meetings;
+        for (int va : {a.from, a.to}) {
+          if (va == b.from || va == b.to) meetings.push_back(vertices[va]);
+        }
+        const double d = meetings.empty() ? PieceDistance(a.piece, b.piece)
+                                          : ApproachAwayFromMeetings(a.piece, b.piece, meetings, near);
+        f.minEdgeEdgeDistance = std::min(f.minEdgeEdgeDistance, d);
       }
     }
     active.push_back(i);

@@ -48,7 +48,10 @@ struct ExactFeatures {
   static constexpr double kFar = std::numeric_limits<double>::infinity();
   double minVertexDistance = kFar;      ///< between two distinct vertices
   double minVertexEdgeDistance = kFar;  ///< from a vertex to an edge not ending at it
-  double minEdgeEdgeDistance = kFar;    ///< between two edges that share no vertex
+  /// Between two edges that share no vertex, and between two that do but
+  /// come close again farther than the search distance from it (the arcs
+  /// of a thin lens).
+  double minEdgeEdgeDistance = kFar;
   /// The smallest |sin| of the angle between two curves meeting at a vertex
   /// (of edges from different curves); 1 when no two curves meet.
   double minMeetingSine = 1.0;

@@ -169,6 +169,13 @@ TEST(ExactOracle, MeasuresTheSmallestDistances) {
   EXPECT_NEAR(a.features.minVertexEdgeDistance, 2.5, 1e-12);
   EXPECT_NEAR(a.features.minVertexDistance, std::hypot(3.0, 2.5), 1e-12);
 
+  // Two circles overlap by 1e-4: the arcs of their lens meet at its ends,
+  // 0.063 apart, and pass 1e-4 apart in its middle.
+  ASSERT_TRUE(
+      qel_oracle::ComputeExactArrangement({ExactCurve::Circle({0, 0}, 10), ExactCurve::Circle({0, 19.9999}, 10)}, 0.1, a));
+  EXPECT_NEAR(a.features.minEdgeEdgeDistance, 1e-4, 1e-9);
+  EXPECT_NEAR(a.features.minVertexDistance, 2 * std::sqrt(100 - 9.99995 * 9.99995), 1e-9);
+
   // Beyond the search distance nothing is measured.
   ASSERT_TRUE(qel_oracle::ComputeExactArrangement(Join(Square(0, 0, 10, 10), {ExactCurve::Circle({5, 12.5}, 2)}),
                                                   0.1, a));
