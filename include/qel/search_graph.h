@@ -301,6 +301,13 @@ class QEL_API CSearchGraph {
   /// before anything moves, so the outcome depends neither on the order
   /// nor on the direction of the curves.
   void UniteJunctionPositions();
+  /// Moves the two places of every crossing whose points lie farther apart
+  /// than `distEpsilon` (ends of two curves running side by side, each end
+  /// within the tolerance of the other curve but not of the other end) to
+  /// where their curves pass nearest the middle of the two, when that keeps
+  /// every place in its position and the two within the tolerance; so that
+  /// consecutive pieces of a loop meet within the tolerance.
+  void BringTwinsTogether();
   /// Whether the positions of `before` and `after` on `c` belong to one
   /// junction: two curves crossing `c` clearly there, one at each, cross
   /// each other clearly within 2 x `distEpsilon` of where they cross `c`,

@@ -124,6 +124,72 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
     }
   }
   UniteJunctionPositions();
+  BringTwinsTogether();
+}
+
+void CSearchGraph::BringTwinsTogether() {
+  const double eps = GetDistEpsilon();
+  // Where t may go for place index k of `places`: within the tolerance of
+  // every other place of its position, so that it stays there, and farther
+  // than that from the places around the position.  Returns the position's
+  // index range [from, to) for the re-sort, or false.
+  auto fits = [eps](const std::vector<CGraphPlace*>& places, std::size_t k, double t, std::size_t& from,
+                    std::size_t& to) {
+    from = k;
+    while (from > 0 && EqualWithin(places[from]->t, places[from - 1]->t, eps)) --from;
+    to = k + 1;
+    while (to < places.size() && EqualWithin(places[to]->t, places[to - 1]->t, eps)) ++to;
+    for (std::size_t m = from; m < to; ++m) {
+      if (m != k && !EqualWithin(t, places[m]->t, eps)) return false;
+    }
+    if (from > 0 && EqualWithin(t, places[from - 1]->t, eps)) return false;
+    if (to < places.size() && EqualWithin(places[to]->t, t, eps)) return false;
+    return true;
+  };
+  auto byT = [](const CGraphPlace* a, const CGraphPlace* b) { return a->t < b->t; };
+  auto indexOf = [](const std::vector<CGraphPlace*>& places, const CGraphPlace* p) {
+    return static_cast<std::size_t>(std::find(places.begin(), places.end(), p) - places.begin());
+  };
+  for (CGraphCurve* c : curveList) {
+    std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      CGraphPlace* p = places[k];
+      CGraphPlace* q = p->twin;
+      CGraphCurve* x = p->otherCurve;
+      if (!q || !x || q->twin != p || Within(p->point, q->point, eps)) continue;
+      std::vector<CGraphPlace*>& onX = *x->GetPlaceList();
+      const std::size_t kx = indexOf(onX, q);
+      if (kx == onX.size()) continue;
+      // Both move to where their curves pass nearest the middle of the two.
+      const CVec2<double> middle = (p->point + q->point) * 0.5;
+      CCurve2dMindist nearC(c->curve, true);
+      nearC.SetQueryPoint(middle);
+      CCurve2dMindist nearX(x->curve, true);
+      nearX.SetQueryPoint(middle);
+      const double tp = nearC.GetParam();
+      const double tq = nearX.GetParam();
+      std::size_t fromC = 0, toC = 0, fromX = 0, toX = 0;
+      if (!std::isfinite(tp) || !std::isfinite(tq) || !fits(places, k, tp, fromC, toC) ||
+          !fits(onX, kx, tq, fromX, toX)) {
+        continue;
+      }
+      const CVec2<double> pp = c->curve->GetPoint(tp);
+      const CVec2<double> pq = x->curve->GetPoint(tq);
+      if (!Within(pp, pq, eps)) continue;
+      p->t = tp;
+      p->point = pp;
+      q->t = tq;
+      q->point = pq;
+      for (CGraphPlace* r : {p, q}) {
+        r->SetIsTangentCached(false);
+        r->SetIsCurvatureCached(false);
+      }
+      std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(fromC),
+                       places.begin() + static_cast<std::ptrdiff_t>(toC), byT);
+      std::stable_sort(onX.begin() + static_cast<std::ptrdiff_t>(fromX),
+                       onX.begin() + static_cast<std::ptrdiff_t>(toX), byT);
+    }
+  }
 }
 
 void CSearchGraph::UniteJunctionPositions() {

@@ -4,6 +4,7 @@
 // curve's end), it edits the places intake made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -256,6 +257,35 @@ TEST(JunctionPositions, ACurveMeetingAJunctionTwiceWithinTwiceTheToleranceMeetsI
   Access::CheckPlacesInDisEpsilon(g);
   EXPECT_EQ(Snapshot(g), before);
   EXPECT_EQ(ab->GetPlaceList()->size(), 2u);
+}
+
+// Two polylines drawn side by side, 0.6 x the tolerance apart and shifted
+// along each other by about the tolerance: each end lies within the
+// tolerance of the other line but 1.14 x it from the other end, and intake
+// pairs the ends.  The repair moves both places of each such crossing to
+// where the lines pass nearest the middle, so that pieces meeting there
+// end within the tolerance of each other.
+TEST(TwinPlaces, EndsSideBySideAreBroughtWithinTheTolerance) {
+  CSearchGraph g;
+  const double e = g.GetDistEpsilon();
+  const Pt a(0, 0), b(0.3 * e, 1.1 * e);
+  const Pt down(0.3, -0.954);
+  g.AddLine(Pt(0, 1), a);
+  g.AddLine(a, a + down);
+  g.AddLine(b, b + down);
+  auto farthestTwins = [&g]() {
+    double d = 0.0;
+    for (CGraphCurve* c : *g.GetCurveList()) {
+      for (const CGraphPlace* p : *c->GetPlaceList()) {
+        if (p->twin) d = std::max(d, std::hypot(p->point.x - p->twin->point.x, p->point.y - p->twin->point.y));
+      }
+    }
+    return d;
+  };
+  ASSERT_GT(farthestTwins(), e);
+  Access::CheckPlacesInDisEpsilon(g);
+  EXPECT_LE(farthestTwins(), e);
+  EXPECT_TRUE(testing_graph::IsValidGraph(g));
 }
 
 TEST(PlaceEpsilon, IsTheLargestSpreadOfATwinPairAndAtLeastTheTolerance) {
