@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace qel_oracle {
@@ -141,37 +142,42 @@ double CcbArea(Circulator first) {
   return a;
 }
 
-// The closed loops of a boundary of a face: its halfedges in order with
-// the stray edges left out (those met from both sides), parted where a
-// stray edge joined two loops; a boundary that touches itself at a vertex
-// stays one loop.  Returns the loops' areas (boundaries of holes and of
+bool IsStray(Halfedge h) { return h->twin()->face() == h->face(); }
+
+// The halfedge that follows `h` on its loop: the next one along the face's
+// boundary, skipping every excursion along stray edges (those met from both
+// sides).  An excursion that leaves h's end along stray edge s comes back
+// along s's twin, so the boundary goes on at h's end after that twin.
+Halfedge NextOnLoop(Halfedge h) {
+  Halfedge g = h->next();
+  while (IsStray(g)) g = g->twin()->next();
+  return g;
+}
+
+// The closed loops of a boundary of a face, stray edges left out: a
+// boundary that touches itself at a vertex stays one loop, loops joined by
+// stray edges are parted.  Returns their areas (boundaries of holes and of
 // the unbounded face run clockwise: negative).
 template <class Circulator>
 std::vector<double> CcbLoops(Circulator first) {
   std::vector<Halfedge> kept;
   Circulator h = first;
   do {
-    if (h->twin()->face() != h->face()) kept.push_back(h);
+    if (!IsStray(h)) kept.push_back(h);
   } while (++h != first);
   std::vector<double> loops;
-  if (kept.empty()) return loops;
-  const size_t n = kept.size();
-  const auto chains = [&](size_t i) { return kept[i]->target() == kept[(i + 1) % n]->source(); };
-  size_t start = 0;  // a halfedge that starts a loop, when some joint breaks
-  for (size_t i = 0; i < n; ++i) {
-    if (!chains(i)) {
-      start = (i + 1) % n;
-      break;
-    }
-  }
-  double area = 0.0;
-  for (size_t k = 0; k < n; ++k) {
-    const size_t i = (start + k) % n;
-    area += PieceOf(kept[i]).AreaTerm();
-    if (!chains(i) || k + 1 == n) {
-      loops.push_back(area);
-      area = 0.0;
-    }
+  std::unordered_set<const void*> done;
+  for (Halfedge start : kept) {
+    if (done.count(&*start)) continue;
+    double area = 0.0;
+    Halfedge g = start;
+    size_t steps = 0;  // a loop has at most all the kept halfedges
+    do {
+      done.insert(&*g);
+      area += PieceOf(g).AreaTerm();
+      g = NextOnLoop(g);
+    } while (g != start && ++steps < kept.size());
+    loops.push_back(area);
   }
   return loops;
 }
