@@ -3,6 +3,7 @@
 // search leaves its per-search state clear.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "qel/graph_curve.h"
@@ -31,8 +32,11 @@ inline std::vector<Seg> Join(std::vector<Seg> a, const std::vector<Seg>& b) {
 }
 
 // Every per-search flag except IsOuterCurve is clear: IsDealed, IsExcluded,
-// IsStartCurveDealed and every place's dealt mark.
+// IsStartCurveDealed and every place's dealt mark; and the graph keeps its
+// invariants (the place repairs of the searches change it).
 inline ::testing::AssertionResult SearchStateIsClear(qel::CSearchGraph& g) {
+  std::string why;
+  if (!g.Validate(&why)) return ::testing::AssertionFailure() << "graph invalid after the search: " << why;
   for (qel::CGraphCurve* c : *g.GetCurveList()) {
     if (c->GetIsDealed() || c->GetIsExcluded() || c->GetIsStartCurveDealed()) {
       return ::testing::AssertionFailure() << "a curve keeps a search flag";
