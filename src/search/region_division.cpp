@@ -176,6 +176,13 @@ class RegionDivision {
     Deal(q.startPlace);
     Deal(q.endPlace);
   }
+  // Every place of the piece's curve at its end position.
+  void DealFarEnd(const CGraphCurveParam& q) {
+    if (!q.curve || !q.endPlace) return;
+    farEnd_.clear();
+    g_.GetSamePlaceList(q.curve, q.endPlace, farEnd_);
+    for (CGraphPlace* p : farEnd_) Deal(p);
+  }
   void UndealEnds(const CGraphCurveParam& q) {
     Undeal(q.startPlace);
     Undeal(q.endPlace);
@@ -339,8 +346,11 @@ class RegionDivision {
         if (cur.curve == a.curve) Undeal(cur.startPlace);
         return Chord::kAbandoned;
       } else {
-        // One step back.
-        DealEnds(cur);
+        // One step back.  Nothing goes on from the far end of the piece:
+        // shutting its position there keeps the chord from taking it again,
+        // while its start stays open for pieces of its curve arriving there
+        // from the other side.
+        DealFarEnd(cur);
         cur = chord.Pop();
         Undeal(cur.endPlace);
       }
@@ -457,6 +467,8 @@ class RegionDivision {
   CGraphPlace* s2_ = nullptr;
   // Every change of a place's mark in this division.
   PlaceMarkNotes notes_;
+  // Scratch list of DealFarEnd.
+  std::vector<CGraphPlace*> farEnd_;
 };
 
 void CSearchGraph::DividePolygon(CSearchPolygon rec, std::vector<CSearchPolygon>& regions,
