@@ -250,10 +250,16 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
       starts.Added(path.size() - 1, cur);
       cur = next;
     } else {
-      Deal(cur.startPlace);
-      if (path.empty()) return false;
-      // A dead end: close it and try another way from the piece before.
-      Deal(cur.endPlace);
+      if (path.empty()) {
+        Deal(cur.startPlace);
+        return false;
+      }
+      // A dead end: close its far end and try another way from the piece
+      // before.  The junction it started from stays open for pieces of its
+      // curve arriving there from the other side.
+      std::vector<CGraphPlace*> farEnd;
+      GetSamePlaceList(cur.curve, cur.endPlace, farEnd);
+      for (CGraphPlace* p : farEnd) Deal(p);
       starts.Removed(path.size() - 1, path.back());
       cur = path.back();
       path.pop_back();
