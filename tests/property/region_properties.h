@@ -63,6 +63,10 @@ constexpr double kCleanFeatureFactor = 10.0;
 /// With no gap narrower than this many tolerances, closing gaps adds no
 /// area: the outer boundaries must enclose the exact faces' union.
 constexpr double kUnionFeatureFactor = 2.0;
+/// The region a pick finds may turn at another place of a junction than
+/// the all-regions search did, within the tolerance: its area may differ by
+/// this many tolerances times the region's perimeter.
+constexpr double kPickCornerFactor = 1.0;
 /// Consecutive edges of a loop meet within this many graph tolerances.
 constexpr double kJointTolFactor = 1.0;
 /// Faults of one property described in full; the rest are counted.
@@ -494,7 +498,9 @@ inline std::vector<PropertyFault> FindPropertyFaults(const std::vector<qel::CCur
         continue;
       }
       const double got = NetArea(rec.polygon);
-      if (!AreasAgree(got, net[i], kSameAreaRelTol, floor)) {
+      double perimeter = 0.0;
+      for (int k = 0; k < regions.list[i]->LoopCount(); ++k) perimeter += regions.list[i]->GetLoop(k)->Perimeter();
+      if (!AreasAgree(got, net[i], kSameAreaRelTol, std::max(floor, kPickCornerFactor * tol * perimeter))) {
         faults.Add(Property::kPick, "the region at (", pt.x, ", ", pt.y, ") has net area ", got, ", region ", i,
                    " has ", net[i]);
       }
