@@ -160,22 +160,41 @@ void CSearchGraph::BringTwinsTogether() {
       std::vector<CGraphPlace*>& onX = *x->GetPlaceList();
       const std::size_t kx = indexOf(onX, q);
       if (kx == onX.size()) continue;
-      // Both move to where their curves pass nearest the middle of the two.
+      // Both move to where their curves pass nearest the middle of the two;
+      // failing that, one moves to where its curve passes nearest the other.
       const CVec2<double> middle = (p->point + q->point) * 0.5;
-      CCurve2dMindist nearC(c->curve, true);
-      nearC.SetQueryPoint(middle);
-      CCurve2dMindist nearX(x->curve, true);
-      nearX.SetQueryPoint(middle);
-      const double tp = nearC.GetParam();
-      const double tq = nearX.GetParam();
-      std::size_t fromC = 0, toC = 0, fromX = 0, toX = 0;
-      if (!std::isfinite(tp) || !std::isfinite(tq) || !fits(places, k, tp, fromC, toC) ||
-          !fits(onX, kx, tq, fromX, toX)) {
-        continue;
+      const CVec2<double> targets[3][2] = {{middle, middle}, {p->point, q->point}, {p->point, q->point}};
+      const bool moves[3][2] = {{true, true}, {false, true}, {true, false}};
+      double tp = p->t, tq = q->t;
+      CVec2<double> pp = p->point, pq = q->point;
+      std::size_t fromC = k, toC = k + 1, fromX = kx, toX = kx + 1;
+      bool found = false;
+      for (int option = 0; option < 3 && !found; ++option) {
+        tp = p->t;
+        tq = q->t;
+        pp = p->point;
+        pq = q->point;
+        fromC = k;
+        toC = k + 1;
+        fromX = kx;
+        toX = kx + 1;
+        if (moves[option][0]) {
+          CCurve2dMindist nearC(c->curve, true);
+          nearC.SetQueryPoint(moves[option][1] ? targets[option][0] : q->point);
+          tp = nearC.GetParam();
+          if (!std::isfinite(tp) || !fits(places, k, tp, fromC, toC)) continue;
+          pp = c->curve->GetPoint(tp);
+        }
+        if (moves[option][1]) {
+          CCurve2dMindist nearX(x->curve, true);
+          nearX.SetQueryPoint(moves[option][0] ? targets[option][1] : p->point);
+          tq = nearX.GetParam();
+          if (!std::isfinite(tq) || !fits(onX, kx, tq, fromX, toX)) continue;
+          pq = x->curve->GetPoint(tq);
+        }
+        found = Within(pp, pq, eps);
       }
-      const CVec2<double> pp = c->curve->GetPoint(tp);
-      const CVec2<double> pq = x->curve->GetPoint(tq);
-      if (!Within(pp, pq, eps)) continue;
+      if (!found) continue;
       p->t = tp;
       p->point = pp;
       q->t = tq;
