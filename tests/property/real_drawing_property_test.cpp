@@ -20,6 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// Consecutive edges of a real drawing's loops meet within this many
+/// tolerances.
+constexpr double kRealDrawingJointTolFactor = 2.0;
+
 bool Checked(Property p) {
   return p == Property::kNetArea || p == Property::kJoints || p == Property::kReverse || p == Property::kShuffle;
 }
@@ -46,6 +50,10 @@ TEST_P(RealDrawingProperties, KeepTheRegionProperties) {
   PropertyOptions opt;
   opt.orderCountOnly = true;
   opt.checkDeepPoints = false;
+  // These maps draw shared borders twice, a little more than the tolerance
+  // apart: a loop may cross from one copy to the other through a junction
+  // whose crossings each lie within the tolerance but span up to twice it.
+  opt.jointTolFactor = kRealDrawingJointTolFactor;
   PropertyCounts counts;
   std::vector<PropertyFault> faults = FindPropertyFaults(drawing.Curves(), opt, &counts);
   faults.erase(std::remove_if(faults.begin(), faults.end(), [](const PropertyFault& f) { return !Checked(f.property); }),

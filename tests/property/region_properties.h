@@ -118,6 +118,8 @@ struct PropertyOptions {
   std::size_t maxPicks = std::numeric_limits<std::size_t>::max();
   /// The exact arrangement of the same curves, when there is one.
   const qel_oracle::ExactArrangement* exact = nullptr;
+  /// Consecutive edges of a loop meet within this many graph tolerances.
+  double jointTolFactor = kJointTolFactor;
 };
 
 /// What the checks saw, for summaries.
@@ -350,8 +352,8 @@ inline bool SameOutline(const qel::CPolygon* a, const qel::CPolygon* b, double t
   return true;
 }
 
-inline void CheckLoops(const char* what, size_t index, const qel::CPolygon* p, double tol, bool holes,
-                       const qel::CPositionJudge& judge, FaultList& faults) {
+inline void CheckLoops(const char* what, size_t index, const qel::CPolygon* p, double tol, double jointTolFactor,
+                       bool holes, const qel::CPositionJudge& judge, FaultList& faults) {
   for (int i = 0; i < p->LoopCount(); ++i) {
     qel::CLoop* loop = p->GetLoop(i);
     if (loop->CoedgeCount() == 0) {
@@ -360,7 +362,7 @@ inline void CheckLoops(const char* what, size_t index, const qel::CPolygon* p, d
     }
     int at = -1;
     const double widest = WidestJoint(loop, at);
-    if (widest > kJointTolFactor * tol) {
+    if (widest > jointTolFactor * tol) {
       faults.Add(Property::kJoints, what, " ", index, " loop ", i, ": edges ", at, " and ",
                  (at + 1) % loop->CoedgeCount(), " are ", widest, " apart");
     }
@@ -439,10 +441,10 @@ inline std::vector<PropertyFault> FindPropertyFaults(const std::vector<qel::CCur
   for (size_t i = 0; i < n; ++i) {
     if (!regions.list[i] || regions.list[i]->LoopCount() == 0) continue;
     if (!(net[i] > 0)) faults.Add(Property::kNetArea, "region ", i, " has net area ", net[i]);
-    CheckLoops("region", i, regions.list[i], tol, true, judge, faults);
+    CheckLoops("region", i, regions.list[i], tol, opt.jointTolFactor, true, judge, faults);
   }
   for (size_t i = 0; i < outers.list.size(); ++i) {
-    if (outers.list[i]) CheckLoops("outer boundary", i, outers.list[i], tol, false, judge, faults);
+    if (outers.list[i]) CheckLoops("outer boundary", i, outers.list[i], tol, opt.jointTolFactor, false, judge, faults);
   }
 
   // The same region twice: equal net area, box and outline.
