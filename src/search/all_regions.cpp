@@ -15,6 +15,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/search_invariants.h"
 #include "qel/search_polygon.h"
 #include "search/island_nesting.h"
 #include "search/start_point_scan.h"
@@ -92,6 +93,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   }
 
   ResetState();
+  search_detail::CheckAfterSearch(*this, "SearchPolygons");
   if (!keepPieceLists) {
     for (std::size_t i = first; i < polygons.size(); ++i) {
       polygons[i].curveParams.clear();

@@ -13,6 +13,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/search_invariants.h"
 #include "search/place_marks.h"
 #include "qel/search_polygon.h"
 #include "search/start_point_scan.h"
@@ -68,6 +69,7 @@ void CSearchGraph::SearchOutPolygons(std::vector<CSearchPolygon>& polygons) {
   RemoveNestedOutPolygons(polygons, first);
 
   ResetState();
+  search_detail::CheckAfterSearch(*this, "SearchOutPolygons");
   if (!keepPieceLists) {
     for (std::size_t i = first; i < polygons.size(); ++i) {
       polygons[i].curveParams.clear();

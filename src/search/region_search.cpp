@@ -14,6 +14,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/search_invariants.h"
 #include "qel/search_polygon.h"
 
 namespace qel {
@@ -112,6 +113,7 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
   }
 
   ResetState();
+  search_detail::CheckAfterSearch(*this, "SearchPolygon");
   if (!keepPieceLists) {
     rec.curveParams.clear();
     rec.loopCurveParams.clear();
