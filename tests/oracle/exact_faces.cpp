@@ -72,6 +72,14 @@ struct Piece {
     return a;
   }
 
+  // Length of the piece.
+  double Length() const {
+    if (!circular) return Dist(s, t);
+    const double a0 = std::atan2(s.y - c.y, s.x - c.x);
+    const double a1 = std::atan2(t.y - c.y, t.x - c.x);
+    return r * (sense > 0 ? TurnCCW(a0, a1) : TurnCCW(a1, a0));
+  }
+
   // Unit tangent where the piece leaves s.
   P LeavingTangent() const {
     if (!circular) {
@@ -130,6 +138,16 @@ Piece PieceOf(Halfedge h) {
     p.sense = alongCurve ? curveSense : -curveSense;
   }
   return p;
+}
+
+template <class Circulator>
+double CcbLength(Circulator first) {
+  double l = 0.0;
+  Circulator h = first;
+  do {
+    l += PieceOf(h).Length();
+  } while (++h != first);
+  return l;
 }
 
 template <class Circulator>
@@ -397,6 +415,7 @@ bool ComputeExactArrangement(const std::vector<ExactCurve>& input, double nearDi
     ExactFace face;
     face.outerArea = CcbArea(f->outer_ccb());
     face.area = face.outerArea;
+    face.perimeter = CcbLength(f->outer_ccb());
     for (auto inner = f->inner_ccbs_begin(); inner != f->inner_ccbs_end(); ++inner) {
       const double a = CcbArea(*inner);  // clockwise: negative
       face.area += a;

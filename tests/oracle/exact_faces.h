@@ -39,6 +39,7 @@ struct ExactFace {
   double area = 0.0;       ///< outer boundary area minus the areas of the holes
   double outerArea = 0.0;  ///< area enclosed by the outer boundary
   int holeCount = 0;       ///< closed loops of the inner boundaries (as outerBoundaries)
+  double perimeter = 0.0;  ///< length of the outer boundary
 };
 
 /// The smallest features of the arrangement, measured in doubles from the

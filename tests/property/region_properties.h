@@ -431,8 +431,18 @@ inline std::vector<PropertyFault> FindPropertyFaults(const std::vector<qel::CCur
     faults.Add(Property::kAreaSum, n, " regions have net area ", regionSum, ", ", outers.list.size(),
                " outer boundaries enclose ", enclosed, " (regions ", AreaList(SortedNetAreas(regions.list)), ")");
   }
+  // Faces thinner than the tolerance on average are no regions: the
+  // boundaries may leave them out.
+  double thinFaces = 0.0;
+  if (opt.exact) {
+    for (const qel_oracle::ExactFace& f : opt.exact->faces) {
+      if (f.perimeter > 0 && f.area / f.perimeter < tol) thinFaces += f.area;
+    }
+  }
   if (opt.exact && HasNoClosableGap(opt.exact->features, tol) &&
-      !AreasAgree(enclosed, opt.exact->FacesArea(), kExactAreaRelTol, floor)) {
+      !AreasAgree(enclosed, opt.exact->FacesArea(), kExactAreaRelTol, floor) &&
+      !(enclosed <= opt.exact->FacesArea() &&
+        enclosed >= opt.exact->FacesArea() - thinFaces - kExactAreaRelTol * opt.exact->FacesArea() - floor)) {
     faults.Add(Property::kExactUnion, "outer boundaries enclose ", enclosed, ", the exact faces cover ",
                opt.exact->FacesArea());
   }
