@@ -36,6 +36,9 @@ void FreeWalkedPlaces(std::set<CGraphCurve*>& walked) {
 
 bool InsideOrOn(ValuePosition pos) { return pos == kPosInside || pos == kPosOnBoundary; }
 
+// How far to either side of the point a second probe runs, in tolerances.
+constexpr double kProbeShiftTolerances = 4.0;
+
 }  // namespace
 
 bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
@@ -50,26 +53,37 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
   if (flags & kNeedPlaceRepair) CheckPlacesInDisEpsilon();
 
   // Region stage: from the nearest curve below the point, then from the
-  // next one below, until a loop around the point closes.
+  // next one below, until a loop around the point closes.  A probe that
+  // grazes a curve where it turns vertical (within the tolerance) cannot
+  // tell on which side of it it passes: when no loop is found, the probe
+  // is tried again a few tolerances to either side of the point, the loop
+  // still having to hold the point itself.
   CPolygon* region = nullptr;
-  for (uint32_t attempt = 0; attempt < curveCount; ++attempt) {
-    CGraphCurveParam start;
-    if (!GetClosestStartCurve(pt, start)) break;
-    if (GetCloseRegion(start, rec)) {
-      CPolygon* poly = GetPolygon(rec, false);
-      if (poly) {
-        if (InsideOrOn(GetPointPolygonPosition(pt, poly))) {
-          region = poly;
-          break;
-        }
-        FreePolygon(poly);
-      }
+  const double offsets[3] = {0.0, kProbeShiftTolerances * distEpsilon, -kProbeShiftTolerances * distEpsilon};
+  for (int probe = 0; probe < 3 && !region; ++probe) {
+    if (probe > 0) {
+      for (CGraphCurve* c : curveList) c->SetIsExcluded(false);
     }
-    if (start.curve) start.curve->SetIsExcluded(true);
-    // The next attempt starts with every place free again: a dead end that
-    // this attempt closed may be a way through for a walk from elsewhere.
-    FreeWalkedPlaces(pathCurveSet);
-    rec.Clear();
+    const CVec2<double> from(pt.x + offsets[probe], pt.y);
+    for (uint32_t attempt = 0; attempt < curveCount; ++attempt) {
+      CGraphCurveParam start;
+      if (!GetClosestStartCurve(from, start)) break;
+      if (GetCloseRegion(start, rec)) {
+        CPolygon* poly = GetPolygon(rec, false);
+        if (poly) {
+          if (InsideOrOn(GetPointPolygonPosition(pt, poly))) {
+            region = poly;
+            break;
+          }
+          FreePolygon(poly);
+        }
+      }
+      if (start.curve) start.curve->SetIsExcluded(true);
+      // The next attempt starts with every place free again: a dead end that
+      // this attempt closed may be a way through for a walk from elsewhere.
+      FreeWalkedPlaces(pathCurveSet);
+      rec.Clear();
+    }
   }
   pathCurveSet.clear();
   rec.polygon = region;
