@@ -34,7 +34,32 @@ constexpr int64_t kWalkStepsPerPiece = 64;
 
 
 
+// Whether `a` runs between the end points of `b` (within eps).
+bool RunsBetween(const CGraphCurveParam& a, const CGraphCurveParam& b, double eps) {
+  return a.startPlace && a.endPlace && b.startPlace && b.endPlace &&
+         WithinDistance(a.startPlace->point, b.startPlace->point, eps) &&
+         WithinDistance(a.endPlace->point, b.endPlace->point, eps);
+}
+
 }  // namespace
+
+bool CSearchGraph::CutOffAtStart(WalkPath& path, std::vector<CSearchPolygon>& out) {
+  CSearchPolygon loop;
+  std::vector<CGraphCurveParam>& s = loop.curveParams;
+  path.MoveTail(0, s);
+  if (!IsAnticlosewiseCurveParam(s)) return false;
+  for (CGraphCurveParam& q : s) {
+    DealWithTwin(q.startPlace);
+    DealWithTwin(q.endPlace);
+    q.curve->SetIsDealed(true);
+  }
+  SetCurveParamsInSelfIntSearchPolygonDealed(loop);
+  // The walk goes on from the start, which the loop's marking has closed.
+  Undeal(s.back().endPlace);
+  Undeal(s.front().startPlace);
+  out.push_back(std::move(loop));
+  return true;
+}
 
 void CSearchGraph::RunOuterBoundaryPasses(std::vector<CSearchPolygon>& out) {
   // One start piece and parameter for all passes: a failed start search
@@ -104,7 +129,24 @@ bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSe
       if (k != kNoPathPiece) {
         cut = true;
         if (k == 0) {
-          // Back at the start: the boundary is closed.
+          // Back at the start.  Where the outline touches itself at its
+          // start, the rightmost way on from here is not the first piece:
+          // the loop closed so far is a boundary of its own and the walk
+          // goes on along that way, as where it came back to any other
+          // place of its path.
+          CGraphCurveParam probe = cur;
+          CGraphCurveParam onward;
+          const CGraphCurveParam first = path.Pieces().front();
+          if (GetNextCurve(probe, onward, false) && !RunsBetween(onward, first, eps)) {
+            path.Push(cur);
+            if (CutOffAtStart(path, out)) {
+              pending = first;
+              havePending = true;
+              cur = onward;
+              continue;
+            }
+            return false;
+          }
           path.Push(cur);
           std::vector<CGraphCurveParam>& pieces = path.Pieces();
           if (!IsAnticlosewiseCurveParam(pieces)) return false;
