@@ -508,6 +508,9 @@ void Reader::Insert(Fields& f, const Affine2d& m, int depth) {
       OverBudget(copies - k);
       break;
     }
+    // Every cell entered costs, so that an array of an empty block is
+    // bounded like one that makes curves.
+    --budget_;
     const CVec2<double> offset = turn.ApplyVector(
         CVec2<double>(static_cast<double>(k % columns) * columnStep, static_cast<double>(k / columns) * rowStep));
     Expand(block.entities, local.Then(Affine2d::Translation(at + offset)).Then(ocs), depth + 1);

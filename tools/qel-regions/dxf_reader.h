@@ -11,8 +11,9 @@ namespace qel_regions {
 struct DxfLimits {
   /// Inserts nested deeper than this are skipped.
   int maxInsertDepth = 16;
-  /// Entities produced in all, counting every copy an insert makes; what
-  /// lies beyond is skipped.
+  /// Work of the expansion in all: every entity read, every curve made and
+  /// every array cell of an insert entered, counting every copy an insert
+  /// makes; what lies beyond is skipped with a warning.
   long maxEntities = 1000000;
 };
 

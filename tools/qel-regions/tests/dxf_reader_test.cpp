@@ -169,6 +169,16 @@ TEST(DxfReader, HostileBlockStructuresAreBounded) {
   EXPECT_GT(SkipCount(wide, skip::kExpansionLimit), 0);
   EXPECT_FALSE(wide.Warnings().empty());
 
+  // A billion cells of an empty block (or of one holding only a SEQEND)
+  // are cut off at the limit like cells that make curves.
+  for (const char* empty : {"0 BLOCK|2 E|0 ENDBLK", "0 BLOCK|2 E|0 SEQEND|0 ENDBLK"}) {
+    Drawing cells;
+    Read(DxfFile("0 INSERT|2 E|70 100000|71 10000|44 1|45 1", empty), cells);
+    EXPECT_TRUE(cells.Curves().empty());
+    EXPECT_GT(SkipCount(cells, skip::kExpansionLimit), 0);
+    EXPECT_FALSE(cells.Warnings().empty());
+  }
+
   // A chain deeper than the nesting limit.
   std::string chain = "0 BLOCK|2 C0|0 LINE|10 0|20 0|11 1|21 0|0 ENDBLK";
   for (int level = 1; level <= 20; ++level) {
