@@ -154,8 +154,14 @@ double CEllipArc2d::Length() const {
   if (degenerate_ || !(t1_ > t0_)) return 0.0;
   const double phi0 = EccentricAt(t0_);
   const double phi1 = EccentricAt(t1_);
-  const double lo = std::min(phi0, phi1);
-  const double hi = std::max(phi0, phi1);
+  double lo = std::min(phi0, phi1);
+  double hi = std::max(phi0, phi1);
+  // The speed repeats every turn: integrate over the first turn, where the
+  // nodes of the rule keep their digits (far out, they do not, and the
+  // adaptive rule would split down to its depth bound).
+  const double turns = std::floor(lo / kTwoPi) * kTwoPi;
+  lo -= turns;
+  hi -= turns;
   // Integrate quarter by quarter so that every minimum of the speed (at the
   // ends of the major axis) sits on a panel border.
   double sum = 0.0;

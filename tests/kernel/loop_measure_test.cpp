@@ -176,6 +176,18 @@ TEST(LoopMeasure, FlatEllipseLengthIsAccurate) {
   }
 }
 
+// Parameters a billion radians out: the arc is measured over the turn it
+// covers, not by a rule whose nodes have lost their digits (which took
+// seconds, splitting down to its depth bound).
+TEST(LoopMeasure, EllipseFarOutInParameterHasItsLength) {
+  for (double start : {1e9, -1e9, 1e12}) {
+    const double near = std::remainder(start, 2 * kPi);
+    std::unique_ptr<CCurve2d, FreeObject> e(new CEllipArc2d(V(0, 0), V(3, 0), 0.5, start, start + 0.5 * kPi));
+    std::unique_ptr<CCurve2d, FreeObject> here(new CEllipArc2d(V(0, 0), V(3, 0), 0.5, near, near + 0.5 * kPi));
+    EXPECT_NEAR(e->Length(), here->Length(), 1e-5 * here->Length()) << "start " << start;
+  }
+}
+
 TEST(LoopMeasure, PolygonAreaSubtractsClockwiseHoles) {
   std::unique_ptr<CPolygon, FreeObject> polygon(new CPolygon());
   CLoop* outer = polygon->GetLoop(polygon->AddLoop());
