@@ -15,6 +15,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/search_limits.h"
 #include "search/search_invariants.h"
 #include "qel/search_polygon.h"
 #include "search/island_nesting.h"
@@ -22,9 +23,6 @@
 
 namespace qel {
 namespace {
-
-// Bound on the divisions of one search, per piece of the graph.
-constexpr int64_t kDivisionsPerPiece = 64;
 
 // Opens the places of every piece of the records from `from` to the end of
 // the work list: a queued part is taken up with its places open.
@@ -63,7 +61,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   for (const CSearchPolygon& island : islands) divide(island);
   // Every division finishes a region, drops its loop or hands on smaller
   // parts; no honest search comes near this many divisions per piece.
-  const int64_t maxDivisions = kDivisionsPerPiece * (static_cast<int64_t>(std::max<int32_t>(pieceCount, 0)) + 2);
+  const int64_t maxDivisions = search_detail::StepBudget(pieceCount);
   for (int64_t calls = 0; !work.empty() && calls < maxDivisions; ++calls) {
     // The front record is removed right after its division, which only
     // appends at the back: it can be handed over instead of copied.

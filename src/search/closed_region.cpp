@@ -21,6 +21,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/search_limits.h"
 #include "search/place_mark_notes.h"
 #include "search/place_marks.h"
 #include "qel/search_polygon.h"
@@ -40,10 +41,6 @@ using search_detail::InPlaceList;
 constexpr double kProbeDrop = 500.0;
 // Start of the running highest hit.
 constexpr double kNoHitY = -1e100;
-// Every step of the walk either grows the path, backs out of a dead end
-// (dealing two places) or cuts off a loop (dealing its places); no honest
-// walk comes near this many steps per piece of the graph.
-constexpr int64_t kWalkStepsPerPiece = 64;
 
 
 // The closure test of the walk: the first piece of the path that starts
@@ -206,7 +203,7 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
   std::vector<CGraphCurveParam>& path = rec.curveParams;
   // The closure test costs the same on a long walk as on a short one.
   PathClosure starts(distEpsilon);
-  const int64_t maxSteps = kWalkStepsPerPiece * (static_cast<int64_t>(std::max<int32_t>(pieceCount, 0)) + 2);
+  const int64_t maxSteps = search_detail::StepBudget(pieceCount);
 
   const CGraphCurve* noted = nullptr;
   for (int64_t step = 0; step < maxSteps; ++step) {

@@ -13,6 +13,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/search_limits.h"
 #include "search/search_invariants.h"
 #include "search/place_marks.h"
 #include "qel/search_polygon.h"
@@ -27,10 +28,6 @@ using search_detail::Undeal;
 using search_detail::DealWithTwin;
 using search_detail::InPlaceList;
 
-// A walk that keeps backing out of dead ends and re-entering them could in
-// principle go round for ever; no honest walk comes near this many steps
-// per piece of the graph.
-constexpr int64_t kWalkStepsPerPiece = 64;
 
 
 
@@ -119,7 +116,7 @@ bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSe
   CGraphCurveParam pending;
   bool havePending = false;
   bool cut = false;
-  const int64_t maxSteps = kWalkStepsPerPiece * (static_cast<int64_t>(std::max<int32_t>(pieceCount, 0)) + 2);
+  const int64_t maxSteps = search_detail::StepBudget(pieceCount);
 
   for (int64_t step = 0; step < maxSteps; ++step) {
     pathCurveSet.insert(cur.curve);

@@ -19,6 +19,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/search_limits.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
 #include "search/place_mark_notes.h"
@@ -27,11 +28,6 @@
 
 namespace qel {
 namespace {
-
-// A scan that keeps abandoning chords at one index, or a chord that keeps
-// backing out and re-entering, could in principle go round for ever; no
-// honest division comes near this many steps per piece of the graph.
-constexpr int64_t kStepsPerPiece = 64;
 
 // Squared distance below which a chord candidate counts as the piece that
 // was taken back off the last chord (fixed, in drawing units squared).
@@ -124,7 +120,7 @@ class RegionDivision {
         loop_(rec.curveParams),
         work_(work),
         eps_(g.distEpsilon),
-        maxSteps_(kStepsPerPiece * (static_cast<int64_t>(std::max<int32_t>(g.pieceCount, 0)) + 2)) {}
+        maxSteps_(search_detail::StepBudget(g.pieceCount)) {}
 
   End Run() {
     for (const CGraphCurveParam& q : loop_) {
