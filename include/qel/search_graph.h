@@ -23,7 +23,6 @@ class CCoedge;
 class CCurve2d;
 class PlaceMarkNotes;
 class StartPtScan;
-class WalkPath;
 class CLoop;
 class CPolygon;
 enum ValuePosition : int;  // kernel/position_judge.h
@@ -570,11 +569,6 @@ class QEL_API CSearchGraph {
   /// closing after cutting off a loop (the start curve is then marked
   /// `IsOuterCurve`).  The records carry no polygon.
   bool GetOutPolygons(const CGraphCurveParam& start, std::vector<CSearchPolygon>& out);
-  /// Moves the closed loop `path` (a walk back at its start where the
-  /// outline touches itself) into `out` as a boundary of its own, marked as
-  /// a cut-off loop is; false, nothing appended, when it is not
-  /// anticlockwise.
-  bool CutOffAtStart(WalkPath& path, std::vector<CSearchPolygon>& out);
   /// The start passes of the outer boundary search: one walk per group of
   /// curves, each closed boundary appended to `out` (no polygons built, no
   /// nesting filter), each finished group marked used.

@@ -147,8 +147,28 @@ void CSearchGraph::BringTwinsTogether() {
     return true;
   };
   auto byT = [](const CGraphPlace* a, const CGraphPlace* b) { return a->t < b->t; };
-  auto indexOf = [](const std::vector<CGraphPlace*>& places, const CGraphPlace* p) {
-    return static_cast<std::size_t>(std::find(places.begin(), places.end(), p) - places.begin());
+  // The parameter and point of `curve` nearest `target`, when place k of
+  // `places` may move there; [from, to) is its position then.
+  struct Move {
+    double t = 0.0;
+    CVec2<double> point;
+    std::size_t from = 0, to = 0;
+  };
+  auto moveToward = [&fits](CGraphCurve* curve, const std::vector<CGraphPlace*>& places, std::size_t k,
+                            const CVec2<double>& target, Move& m) {
+    CCurve2dMindist nearest(curve->curve, true);
+    nearest.SetQueryPoint(target);
+    m.t = nearest.GetParam();
+    if (!std::isfinite(m.t) || !fits(places, k, m.t, m.from, m.to)) return false;
+    m.point = curve->curve->GetPoint(m.t);
+    return true;
+  };
+  auto stay = [](const std::vector<CGraphPlace*>& places, std::size_t k, Move& m) {
+    m.t = places[k]->t;
+    m.point = places[k]->point;
+    m.from = k;
+    m.to = k + 1;
+    return true;
   };
   for (CGraphCurve* c : curveList) {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
@@ -158,55 +178,29 @@ void CSearchGraph::BringTwinsTogether() {
       CGraphCurve* x = p->otherCurve;
       if (!q || !x || q->twin != p || Within(p->point, q->point, eps)) continue;
       std::vector<CGraphPlace*>& onX = *x->GetPlaceList();
-      const std::size_t kx = indexOf(onX, q);
+      const std::size_t kx = static_cast<std::size_t>(std::find(onX.begin(), onX.end(), q) - onX.begin());
       if (kx == onX.size()) continue;
       // Both move to where their curves pass nearest the middle of the two;
       // failing that, one moves to where its curve passes nearest the other.
       const CVec2<double> middle = (p->point + q->point) * 0.5;
-      const CVec2<double> targets[3][2] = {{middle, middle}, {p->point, q->point}, {p->point, q->point}};
-      const bool moves[3][2] = {{true, true}, {false, true}, {true, false}};
-      double tp = p->t, tq = q->t;
-      CVec2<double> pp = p->point, pq = q->point;
-      std::size_t fromC = k, toC = k + 1, fromX = kx, toX = kx + 1;
-      bool found = false;
-      for (int option = 0; option < 3 && !found; ++option) {
-        tp = p->t;
-        tq = q->t;
-        pp = p->point;
-        pq = q->point;
-        fromC = k;
-        toC = k + 1;
-        fromX = kx;
-        toX = kx + 1;
-        if (moves[option][0]) {
-          CCurve2dMindist nearC(c->curve, true);
-          nearC.SetQueryPoint(moves[option][1] ? targets[option][0] : q->point);
-          tp = nearC.GetParam();
-          if (!std::isfinite(tp) || !fits(places, k, tp, fromC, toC)) continue;
-          pp = c->curve->GetPoint(tp);
-        }
-        if (moves[option][1]) {
-          CCurve2dMindist nearX(x->curve, true);
-          nearX.SetQueryPoint(moves[option][0] ? targets[option][1] : p->point);
-          tq = nearX.GetParam();
-          if (!std::isfinite(tq) || !fits(onX, kx, tq, fromX, toX)) continue;
-          pq = x->curve->GetPoint(tq);
-        }
-        found = Within(pp, pq, eps);
-      }
+      Move mp, mq;
+      auto meet = [&]() { return Within(mp.point, mq.point, eps); };
+      const bool found = (moveToward(c, places, k, middle, mp) && moveToward(x, onX, kx, middle, mq) && meet()) ||
+                         (stay(places, k, mp) && moveToward(x, onX, kx, p->point, mq) && meet()) ||
+                         (moveToward(c, places, k, q->point, mp) && stay(onX, kx, mq) && meet());
       if (!found) continue;
-      p->t = tp;
-      p->point = pp;
-      q->t = tq;
-      q->point = pq;
+      p->t = mp.t;
+      p->point = mp.point;
+      q->t = mq.t;
+      q->point = mq.point;
       for (CGraphPlace* r : {p, q}) {
         r->SetIsTangentCached(false);
         r->SetIsCurvatureCached(false);
       }
-      std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(fromC),
-                       places.begin() + static_cast<std::ptrdiff_t>(toC), byT);
-      std::stable_sort(onX.begin() + static_cast<std::ptrdiff_t>(fromX),
-                       onX.begin() + static_cast<std::ptrdiff_t>(toX), byT);
+      std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(mp.from),
+                       places.begin() + static_cast<std::ptrdiff_t>(mp.to), byT);
+      std::stable_sort(onX.begin() + static_cast<std::ptrdiff_t>(mq.from),
+                       onX.begin() + static_cast<std::ptrdiff_t>(mq.to), byT);
     }
   }
 }

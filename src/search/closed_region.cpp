@@ -236,7 +236,9 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
         PlaceMarkNotes notes;
         CloseCutOffLoop(rec.loopCurveParams.back(), notes);
         for (const auto& change : notes.Journal()) {
-          if (change.first->twin && change.first->twin->otherCurve) pathCurveSet.insert(change.first->twin->otherCurve);
+          // A place's own curve is the one its twin names.
+          const CGraphPlace* twin = change.first->twin;
+          if (twin && twin->otherCurve) pathCurveSet.insert(twin->otherCurve);
         }
         Undeal(cur.endPlace);
       }

@@ -19,6 +19,7 @@
 #include "qel/search_polygon.h"
 #include "search/start_point_scan.h"
 #include "search/walk_path.h"
+#include "walk/piece_ends.h"
 
 namespace qel {
 namespace {
@@ -28,35 +29,7 @@ using search_detail::Undeal;
 using search_detail::DealWithTwin;
 using search_detail::InPlaceList;
 
-
-
-
-// Whether `a` runs between the end points of `b` (within eps).
-bool RunsBetween(const CGraphCurveParam& a, const CGraphCurveParam& b, double eps) {
-  return a.startPlace && a.endPlace && b.startPlace && b.endPlace &&
-         WithinDistance(a.startPlace->point, b.startPlace->point, eps) &&
-         WithinDistance(a.endPlace->point, b.endPlace->point, eps);
-}
-
 }  // namespace
-
-bool CSearchGraph::CutOffAtStart(WalkPath& path, std::vector<CSearchPolygon>& out) {
-  CSearchPolygon loop;
-  std::vector<CGraphCurveParam>& s = loop.curveParams;
-  path.MoveTail(0, s);
-  if (!IsAnticlosewiseCurveParam(s)) return false;
-  for (CGraphCurveParam& q : s) {
-    DealWithTwin(q.startPlace);
-    DealWithTwin(q.endPlace);
-    q.curve->SetIsDealed(true);
-  }
-  SetCurveParamsInSelfIntSearchPolygonDealed(loop);
-  // The walk goes on from the start, which the loop's marking has closed.
-  Undeal(s.back().endPlace);
-  Undeal(s.front().startPlace);
-  out.push_back(std::move(loop));
-  return true;
-}
 
 void CSearchGraph::RunOuterBoundaryPasses(std::vector<CSearchPolygon>& out) {
   // One start piece and parameter for all passes: a failed start search
@@ -117,6 +90,13 @@ bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSe
   bool havePending = false;
   bool cut = false;
   const int64_t maxSteps = search_detail::StepBudget(pieceCount);
+  // A loop cut off the walk is a boundary of its own: its curves are
+  // finished and the branches into it closed.
+  auto keepLoop = [&](CSearchPolygon& loop) {
+    for (CGraphCurveParam& q : loop.curveParams) q.curve->SetIsDealed(true);
+    SetCurveParamsInSelfIntSearchPolygonDealed(loop);
+    out.push_back(std::move(loop));
+  };
 
   for (int64_t step = 0; step < maxSteps; ++step) {
     pathCurveSet.insert(cur.curve);
@@ -134,15 +114,24 @@ bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSe
           CGraphCurveParam probe = cur;
           CGraphCurveParam onward;
           const CGraphCurveParam first = path.Pieces().front();
-          if (GetNextCurve(probe, onward, false) && !RunsBetween(onward, first, eps)) {
+          if (GetNextCurve(probe, onward, false) && !walk::RunsBetweenEndsOf(onward, first, eps)) {
             path.Push(cur);
-            if (CutOffAtStart(path, out)) {
-              pending = first;
-              havePending = true;
-              cur = onward;
-              continue;
+            CSearchPolygon loop;
+            path.MoveTail(0, loop.curveParams);
+            if (!IsAnticlosewiseCurveParam(loop.curveParams)) return false;
+            for (CGraphCurveParam& q : loop.curveParams) {
+              DealWithTwin(q.startPlace);
+              DealWithTwin(q.endPlace);
             }
-            return false;
+            keepLoop(loop);
+            // The walk goes on from the start, which the loop's marking
+            // has closed.
+            Undeal(cur.endPlace);
+            Undeal(first.startPlace);
+            pending = first;
+            havePending = true;
+            cur = onward;
+            continue;
           }
           path.Push(cur);
           std::vector<CGraphCurveParam>& pieces = path.Pieces();
@@ -172,9 +161,7 @@ bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSe
         cur = path.Pop();
         const CGraphCurveParam firstOfLoop = s.front();
         if (AdjustToAnticlosewiseCurveParam(s)) {
-          for (CGraphCurveParam& q : s) q.curve->SetIsDealed(true);
-          SetCurveParamsInSelfIntSearchPolygonDealed(loop);
-          out.push_back(std::move(loop));
+          keepLoop(loop);
           pending = firstOfLoop;
           havePending = true;
         }

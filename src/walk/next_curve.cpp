@@ -7,6 +7,7 @@
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "walk/piece_ends.h"
 
 namespace qel {
 namespace {
@@ -32,12 +33,8 @@ bool IsThinLoop(const CGraphCurveParam& cur, const CGraphCurveParam& cand, doubl
   return tol > std::fabs(area / perimeter);
 }
 
-// True when `cand` runs between the end points of `avoid`.
 bool RunsAlong(const CGraphCurveParam& cand, const CGraphCurveParam* avoid, double tol) {
-  if (!avoid || !avoid->startPlace || !avoid->endPlace || !cand.startPlace || !cand.endPlace) return false;
-  const CVec2<double> ds = cand.startPlace->point - avoid->startPlace->point;
-  const CVec2<double> de = cand.endPlace->point - avoid->endPlace->point;
-  return ds.x * ds.x + ds.y * ds.y <= tol * tol && de.x * de.x + de.y * de.y <= tol * tol;
+  return avoid && walk::RunsBetweenEndsOf(cand, *avoid, tol);
 }
 
 }  // namespace

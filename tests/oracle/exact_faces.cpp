@@ -140,24 +140,25 @@ Piece PieceOf(Halfedge h) {
   return p;
 }
 
-template <class Circulator>
-double CcbLength(Circulator first) {
-  double l = 0.0;
+// The sum of `term` over the pieces of a boundary cycle.
+template <class Circulator, class Term>
+double CcbSum(Circulator first, Term term) {
+  double sum = 0.0;
   Circulator h = first;
   do {
-    l += PieceOf(h).Length();
+    sum += term(PieceOf(h));
   } while (++h != first);
-  return l;
+  return sum;
+}
+
+template <class Circulator>
+double CcbLength(Circulator first) {
+  return CcbSum(first, [](const Piece& p) { return p.Length(); });
 }
 
 template <class Circulator>
 double CcbArea(Circulator first) {
-  double a = 0.0;
-  Circulator h = first;
-  do {
-    a += PieceOf(h).AreaTerm();
-  } while (++h != first);
-  return a;
+  return CcbSum(first, [](const Piece& p) { return p.AreaTerm(); });
 }
 
 bool IsStray(Halfedge h) { return h->twin()->face() == h->face(); }
