@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -74,22 +75,54 @@ bool AddCrossingPair(CGraphCurve* c1, double t1, const CVec2<double>& p1, CGraph
   return false;
 }
 
+// The curves that cross X near one of its places, `at`, as the missing
+// crossing test below sees them: the places from the start of X's list up
+// to the first that is farther than eps from `at` both in parameter and in
+// distance, where they lie within eps of `at` in either.  Gathered once for
+// a place of the curve under repair instead of once for each pair of its
+// places, so that a junction of n curves costs n^3 steps and not n^4.
+class CrossingsNear {
+ public:
+  explicit CrossingsNear(double eps) : eps_(eps) {}
+
+  bool Has(CGraphCurve* x, const CGraphPlace* at, const CGraphCurve* y) {
+    if (at != at_) {
+      at_ = at;
+      others_.clear();
+      for (const CGraphPlace* q : *x->GetPlaceList()) {
+        if (q->t > at->t + eps_ && !Within(q->point, at->point, eps_)) break;
+        if (std::fabs(at->t - q->t) <= eps_ || Within(q->point, at->point, eps_)) others_.push_back(q->otherCurve);
+      }
+      std::sort(others_.begin(), others_.end(), std::less<const CGraphCurve*>());
+    }
+    return std::binary_search(others_.begin(), others_.end(), y, std::less<const CGraphCurve*>());
+  }
+  /// X now crosses y at `at` too.
+  void Added(const CGraphCurve* y) {
+    others_.insert(std::lower_bound(others_.begin(), others_.end(), y, std::less<const CGraphCurve*>()), y);
+  }
+
+ private:
+  const double eps_;
+  const CGraphPlace* at_ = nullptr;
+  // Sorted; few entries but at junctions of many curves.
+  std::vector<const CGraphCurve*> others_;
+};
+
 // Two places of one curve within eps that cross two different curves X and
 // Y: when X and Y have no crossing of their own there, add it, on each with
-// the parameter and point of its crossing with this curve.
-void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps) {
+// the parameter and point of its crossing with this curve.  `near` belongs
+// to a's crossing with X.
+void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNear& near) {
   if (std::fabs(a->t - b->t) > eps || a->otherCurve == b->otherCurve) return;
   CGraphCurve* x = a->otherCurve;
   CGraphCurve* y = b->otherCurve;
   CGraphPlace* at = a->twin;
   CGraphPlace* bt = b->twin;
   if (!x || !y || !at || !bt) return;
-  for (CGraphPlace* q : *x->GetPlaceList()) {
-    if (q->t > at->t + eps && !Within(q->point, at->point, eps)) break;
-    if ((std::fabs(at->t - q->t) <= eps || Within(q->point, at->point, eps)) && q->otherCurve == y) return;
-  }
+  if (near.Has(x, at, y)) return;
   if (!Within(at->point, bt->point, eps)) return;
-  AddCrossingPair(x, at->t, at->point, y, bt->t, bt->point, eps);
+  if (AddCrossingPair(x, at->t, at->point, y, bt->t, bt->point, eps)) near.Added(y);
 }
 
 }  // namespace
@@ -98,6 +131,9 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
   flags = static_cast<uint8_t>(flags & ~kNeedPlaceRepair);
   if (curveList.empty()) return;
   const double eps = GetDistEpsilon();
+  // Both repairs below reach 2 eps in parameter; the lists may be out of
+  // order by eps between neighbours.
+  const double reach = 3.0 * eps;
   for (CGraphCurve* c : curveList) {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
     // The list changes under the loops: counts are read at every step.  Every
@@ -107,9 +143,11 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
     while (i + 1 < places.size()) {
       bool restart = false;
       std::size_t j = i + 1;
+      CrossingsNear near(eps);
       while (j < places.size()) {
         CGraphPlace* a = places[i];
         CGraphPlace* b = places[j];
+        if (b->t > a->t + reach) break;
         if (ProcessPlacesIn2DisEpsilonFromSameCurve(c, &a, &b, 2.0 * eps)) {
           if (!a) {
             restart = true;
@@ -117,7 +155,7 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
           }
           continue;  // a place left the list: index j holds the next one
         }
-        AddMissingCrossing(a, b, eps);
+        AddMissingCrossing(a, b, eps, near);
         ++j;
       }
       if (!restart) ++i;
