@@ -40,8 +40,10 @@ using CGraphCurveTree = RTree<CGraphCurve*, double, 2, double, 8, 4>;
 /// Tolerance: `distEpsilon` (default g_DistEpsilon x 1000, i.e. 1e-3
 /// drawing units) is a distance between points (compared squared and
 /// inclusive) and, applied directly, a tolerance on curve parameters.
-/// `SetDistEpsilon` changes only later work: boxes, places and index entries
-/// made earlier keep the tolerance they were made with.
+/// `SetDistEpsilon` on a graph that holds curves computes their crossings
+/// again with the new tolerance, in intake order; the graph curves (and so
+/// the handles `AddCurve` returned) stay, and so do curves accepted under
+/// the old tolerance that the new one would have rejected.
 ///
 /// Robustness of intake: a null curve is ignored; a line not longer than
 /// `distEpsilon`, a curve that reports itself degenerate and a curve whose
@@ -90,7 +92,9 @@ class QEL_API CSearchGraph {
 
   /// The distance tolerance.
   double GetDistEpsilon() const;
-  /// Stores `eps` (unchecked) and returns the tolerance it replaces.
+  /// Stores `eps` (unchecked), computes the crossings of the curves already
+  /// in the graph again when it differs from the tolerance in use, and
+  /// returns the tolerance it replaces.
   double SetDistEpsilon(double eps);
 
   /// The number of graph curves.
@@ -279,6 +283,9 @@ class QEL_API CSearchGraph {
   /// every indexed curve whose box overlaps, then indexes it.  The bool is
   /// not used.
   void CalCurvePlace(CGraphCurve* curve, bool);
+  /// Drops every place and index entry and computes the crossings of every
+  /// curve that had them again, in list order, with the tolerance in use.
+  void RecomputeCrossings();
 
   // ---- Place merging helpers ----------------------------------------------
 

@@ -31,6 +31,23 @@ void CSearchGraph::CalCurvePlace(CGraphCurve* curve, bool) {
   curve->SetIsCalCrsPlace(true);
 }
 
+void CSearchGraph::RecomputeCrossings() {
+  rtree = CGraphCurveTree();
+  std::vector<CGraphCurve*> computed;
+  for (CGraphCurve* c : curveList) {
+    std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    for (CGraphPlace* p : places) delete p;
+    places.clear();
+    // The box is inflated again below from the curve's own.
+    c->SetIsCalBox(false);
+    if (c->GetIsCalCrsPlace()) computed.push_back(c);
+    c->SetIsCalCrsPlace(false);
+  }
+  // Intake's order: each curve meets the curves indexed before it.
+  for (CGraphCurve* c : computed) CalCurvePlace(c, false);
+  SetNeedRebuildBox(true);
+}
+
 namespace {
 
 // Releases an intersection list on every way out.

@@ -90,6 +90,10 @@ double CSearchGraph::SetDistEpsilon(double eps) {
   const double previous = distEpsilon;
   distEpsilon = eps;
   flags = static_cast<uint8_t>(flags | kNeedPlaceRepair);
+  // Crossings found with another tolerance would be wrong for this one: a
+  // lowered tolerance leaves junctions spread over the old one, which the
+  // walks cannot close.
+  if (!(eps == previous) && !curveList.empty()) RecomputeCrossings();
   return previous;
 }
 

@@ -53,17 +53,19 @@ TEST(GraphLifecycleTest, SetDistEpsilonReturnsTheValueItReplaces) {
   EXPECT_EQ(g.GetDistEpsilon(), 0.01);
 }
 
-TEST(GraphLifecycleTest, BoundingBoxGrowsEachCurveByHalfTheToleranceItWasAddedWith) {
+TEST(GraphLifecycleTest, BoundingBoxGrowsEachCurveByHalfTheTolerance) {
   CSearchGraph g;
   const double e1 = g.GetDistEpsilon();
   CGraphCurve* a = g.AddLine(P(0, 0), P(10, 0));
+  EXPECT_DOUBLE_EQ(g.GetBoundingBox().minX, 0 - e1 * 0.5);
+  // The curve already there takes the new tolerance as well.
   const double e2 = 0.1;
   g.SetDistEpsilon(e2);
   CGraphCurve* b = g.AddLine(P(2, 5), P(3, 20));
   const CBox2<double> box = g.GetBoundingBox();
-  EXPECT_DOUBLE_EQ(box.minX, 0 - e1 * 0.5);
-  EXPECT_DOUBLE_EQ(box.minY, 0 - e1 * 0.5);
-  EXPECT_DOUBLE_EQ(box.maxX, 10 + e1 * 0.5);
+  EXPECT_DOUBLE_EQ(box.minX, 0 - e2 * 0.5);
+  EXPECT_DOUBLE_EQ(box.minY, 0 - e2 * 0.5);
+  EXPECT_DOUBLE_EQ(box.maxX, 10 + e2 * 0.5);
   EXPECT_DOUBLE_EQ(box.maxY, 20 + e2 * 0.5);
 
   g.DeleteCurve(a);
@@ -71,6 +73,36 @@ TEST(GraphLifecycleTest, BoundingBoxGrowsEachCurveByHalfTheToleranceItWasAddedWi
   EXPECT_DOUBLE_EQ(g.GetBoundingBox().minX, 2 - e2 * 0.5);
   g.DeleteCurve(b);
   ExpectEmptyBox(g.GetBoundingBox());
+}
+
+// A triangle whose last side stops 0.05 short of its first corner closes
+// under a tolerance of 0.1 only.  A graph whose tolerance is changed after
+// intake must find what a graph made with that tolerance finds.
+TEST(GraphLifecycleTest, ChangingTheToleranceFindsTheCrossingsAgain) {
+  const std::vector<Seg> sides = {{0, 0, 10, 0}, {10, 0, 5, 8}, {5, 8, 0.03, 0.04}};
+  auto regions = [](CSearchGraph& g) {
+    std::vector<CPolygon*> found;
+    g.SearchPolygons(found);
+    const size_t n = found.size();
+    for (CPolygon*& p : found) g.FreePolygon(p);
+    return n;
+  };
+  for (const double to : {0.001, 0.1}) {
+    SCOPED_TRACE(to);
+    CSearchGraph changed;
+    changed.SetDistEpsilon(to == 0.1 ? 0.001 : 0.1);
+    std::vector<CGraphCurve*> handles = AddSegments(changed, sides);
+    changed.SetDistEpsilon(to);
+    CSearchGraph made;
+    made.SetDistEpsilon(to);
+    std::vector<CGraphCurve*> fresh = AddSegments(made, sides);
+    for (size_t i = 0; i < sides.size(); ++i) EXPECT_EQ(Ts(handles[i]), Ts(fresh[i])) << "side " << i;
+    EXPECT_EQ(regions(changed), to == 0.1 ? 1u : 0u);
+    EXPECT_TRUE(IsValidGraph(changed));
+    // The handles stay good.
+    changed.DeleteCurve(handles[1]);
+    EXPECT_EQ(regions(changed), 0u);
+  }
 }
 
 TEST(GraphLifecycleTest, ClearKeepsTheToleranceAndReleasesOnlyTheGraphsOwnClones) {

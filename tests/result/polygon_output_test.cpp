@@ -233,7 +233,7 @@ TEST(PolygonOutput, LoopToleranceLiesBetweenGraphToleranceAndCap) {
       ASSERT_EQ(curve->GetPlaceList()->size(), 2u);
       rec.curveParams.emplace_back(curve, curve->GetPlaceList()->front(), curve->GetPlaceList()->back());
     }
-    g.SetDistEpsilon(c.buildTol);
+    ResultTestAccess::SetBuildTolerance(g, c.buildTol);
 
     rec.polygon = Build(g, rec, false);
     ASSERT_EQ(rec.polygon != nullptr, c.built);

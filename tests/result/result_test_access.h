@@ -10,6 +10,8 @@
 namespace qel {
 
 struct ResultTestAccess {
+  /// The tolerance alone, the places staying as they were found.
+  static void SetBuildTolerance(CSearchGraph& g, double eps) { g.distEpsilon = eps; }
   static CPolygon* GetPolygon(CSearchGraph& g, CSearchPolygon& rec, bool fillMap) {
     return g.GetPolygon(rec, fillMap);
   }
