@@ -210,6 +210,35 @@ class QEL_API CSearchGraph {
   /// with `Free`.
   void SearchPolygons(std::vector<CPolygon*>& polygons);
 
+  // ---- Work bound --------------------------------------------------------
+
+  /// How the last search ended.
+  enum class SearchStatus : uint8_t {
+    kComplete,          ///< the search finished all it set out to do
+    kWorkBoundReached,  ///< it stopped at its work bound: the result holds
+                        ///< only what was finished before (see below)
+  };
+  /// Steps one search may take per unit of the graph's size n (its places
+  /// plus its curves, see `GetSearchWorkBound`).
+  static constexpr int64_t kSearchStepsPerUnit = 256;
+  /// The status of the last search; kComplete before the first.
+  SearchStatus GetSearchStatus() const { return searchStatus; }
+  /// The steps the last search took: every step of a walk or a chord, every
+  /// scan step and every division of the all-regions search.
+  int64_t GetSearchWork() const { return searchWork; }
+  /// The most steps one search of the graph may take, for the graph's size
+  /// n (places plus curves) as the last search found it:
+  /// kSearchStepsPerUnit × (n + 2) × (1 + ⌊√n⌋).  Sound drawings stay far
+  /// below it: the searches take a few steps per unit on the real drawings
+  /// and on grids of 10^5 units, where a runaway walk inside a runaway
+  /// division would take of the order of (64 n)^3.  A search that reaches
+  /// it stops and says so in `GetSearchStatus`: the all-regions and outer
+  /// boundary searches keep the records they had finished, a pick finds
+  /// nothing (a region whose holes were not all found would cover them).
+  /// A single walk longer than 64 steps per unit is given up on its own and
+  /// reported the same way.
+  int64_t GetSearchWorkBound() const { return searchWorkBound; }
+
   // ---- Search state ------------------------------------------------------
 
   /// Clears the dealt mark of every place of the graph; the curves' flags
@@ -245,6 +274,24 @@ class QEL_API CSearchGraph {
 
  private:
   friend struct SearchGraphTestAccess;
+
+  // ---- Work meter --------------------------------------------------------
+
+  /// Starts the meter of a search: counts the graph's size into
+  /// `pieceCount`, sets the bound and a clear status.
+  void BeginSearchWork();
+  /// Takes one step; false, and the status set, once the bound is reached.
+  bool SpendSearchStep() {
+    if (searchWork >= searchWorkBound) {
+      searchStatus = SearchStatus::kWorkBoundReached;
+      return false;
+    }
+    ++searchWork;
+    return true;
+  }
+  /// A walk ran out of its own step bound and was given up.
+  void NoteWalkGivenUp() { searchStatus = SearchStatus::kWorkBoundReached; }
+  bool SearchWorkLeft() const { return searchWork < searchWorkBound; }
 
   // ---- Lifecycle helpers -------------------------------------------------
 
@@ -637,6 +684,10 @@ class QEL_API CSearchGraph {
   uint8_t flags = kNeedRebuildBox | kNeedPlaceRepair;
   uint32_t curveCount = 0;
   int32_t pieceCount = 0;
+  // The work meter of the current (or last) search.
+  int64_t searchWork = 0;
+  int64_t searchWorkBound = 0;
+  SearchStatus searchStatus = SearchStatus::kComplete;
   CBox2<double> box;
   std::vector<InputCurve> inputCurves;
   std::vector<CGraphCurve*> curveList;

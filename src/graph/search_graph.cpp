@@ -26,6 +26,9 @@ CSearchGraph::CSearchGraph(CSearchGraph&& other)
       flags(other.flags),
       curveCount(other.curveCount),
       pieceCount(other.pieceCount),
+      searchWork(other.searchWork),
+      searchWorkBound(other.searchWorkBound),
+      searchStatus(other.searchStatus),
       box(other.box),
       // The index goes first: its move is the only step that allocates.
       rtree(std::move(other.rtree)),
@@ -51,6 +54,9 @@ CSearchGraph& CSearchGraph::operator=(CSearchGraph&& other) {
   flags = other.flags;
   curveCount = other.curveCount;
   pieceCount = other.pieceCount;
+  searchWork = other.searchWork;
+  searchWorkBound = other.searchWorkBound;
+  searchStatus = other.searchStatus;
   box = other.box;
   inputCurves.swap(other.inputCurves);
   curveList.swap(other.curveList);

@@ -39,8 +39,8 @@ void OpenQueued(std::list<CSearchPolygon>::iterator from, std::list<CSearchPolyg
 
 void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   const std::size_t first = polygons.size();
-  pieceCount = CalcAllCurveParamCount();
   CheckPlacesInDisEpsilon();
+  BeginSearchWork();
 
   // Stage 1: the outer boundary of every group, as in the outer boundary
   // search, but kept whole (no polygons, no nesting filter).
@@ -62,7 +62,12 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   // Every division finishes a region, drops its loop or hands on smaller
   // parts; no honest search comes near this many divisions per piece.
   const int64_t maxDivisions = search_detail::StepBudget(pieceCount);
-  for (int64_t calls = 0; !work.empty() && calls < maxDivisions; ++calls) {
+  for (int64_t calls = 0; !work.empty(); ++calls) {
+    if (calls >= maxDivisions) {
+      NoteWalkGivenUp();
+      break;
+    }
+    if (!SpendSearchStep()) break;
     // The front record is removed right after its division, which only
     // appends at the back: it can be handed over instead of copied.
     divide(std::move(work.front()));

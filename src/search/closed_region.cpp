@@ -206,7 +206,12 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
   const int64_t maxSteps = search_detail::StepBudget(pieceCount);
 
   const CGraphCurve* noted = nullptr;
-  for (int64_t step = 0; step < maxSteps; ++step) {
+  for (int64_t step = 0;; ++step) {
+    if (step >= maxSteps) {
+      NoteWalkGivenUp();
+      break;
+    }
+    if (!SpendSearchStep()) break;
     // The curves stood on, for the caller to free their places again.
     if (cur.curve != noted) {
       pathCurveSet.insert(cur.curve);

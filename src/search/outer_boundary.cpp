@@ -37,7 +37,7 @@ void CSearchGraph::RunOuterBoundaryPasses(std::vector<CSearchPolygon>& out) {
   CGraphCurveParam start;
   double t = 0.0;
   StartPtScan scan(rtree, distEpsilon);
-  for (uint32_t pass = 0; pass < curveCount; ++pass) {
+  for (uint32_t pass = 0; pass < curveCount && SearchWorkLeft(); ++pass) {
     CGraphCurve* c = GetStartPt(t, scan);
     if (!c) break;
     if (GetStartCurve(c, t, start)) {
@@ -54,8 +54,8 @@ void CSearchGraph::RunOuterBoundaryPasses(std::vector<CSearchPolygon>& out) {
 
 void CSearchGraph::SearchOutPolygons(std::vector<CSearchPolygon>& polygons) {
   const std::size_t first = polygons.size();
-  pieceCount = CalcAllCurveParamCount();
   CheckPlacesInDisEpsilon();
+  BeginSearchWork();
 
   RunOuterBoundaryPasses(polygons);
 
@@ -98,7 +98,12 @@ bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSe
     out.push_back(std::move(loop));
   };
 
-  for (int64_t step = 0; step < maxSteps; ++step) {
+  for (int64_t step = 0;; ++step) {
+    if (step >= maxSteps) {
+      NoteWalkGivenUp();
+      break;
+    }
+    if (!SpendSearchStep()) break;
     pathCurveSet.insert(cur.curve);
 
     if (!path.Empty() && InPlaceList(cur.curve, cur.endPlace)) {

@@ -17,6 +17,7 @@
 #include "kernel/position_judge.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
+#include "qel/equal_within.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
 #include "search/search_limits.h"
@@ -64,47 +65,61 @@ bool NearSq(const CGraphPlace* a, const CGraphPlace* b, double tolSq) {
   return dx * dx + dy * dy <= tolSq;
 }
 
-// The chord's pieces, findable by their start place as well: where the
-// places of a junction spread wider than the tolerance, a chord can come
-// round to a piece it has walked already without the closing test, which
-// compares points, seeing it, and would go round for ever.
+// The chord's pieces, findable by their curve and end positions as well:
+// where the places of a junction spread wider than the tolerance, a chord
+// can come round to a piece it has walked already without the closing
+// test, which compares points, seeing it, and would go round for ever.
+// Positions, not places, say which piece it is: a turn moves a piece's end
+// to the place of its junction that leads on, so the same piece comes back
+// ending at another place of that junction.
 class ChordPath {
  public:
-  explicit ChordPath(double eps) : path_(eps) {}
+  explicit ChordPath(double eps) : path_(eps), eps_(eps) {}
 
   bool Empty() const { return path_.Empty(); }
   std::vector<CGraphCurveParam>& Pieces() { return path_.Pieces(); }
   void Push(const CGraphCurveParam& q) {
-    byStart_.emplace(q.startPlace, path_.Size());
+    byCurve_[q.curve].push_back(path_.Size());
     path_.Push(q);
   }
   CGraphCurveParam Pop() {
     CGraphCurveParam q = path_.Pop();
-    Forget(q, path_.Size());
+    Forget(q);
     return q;
   }
   void MoveTail(std::size_t k, std::vector<CGraphCurveParam>& to) {
     std::vector<CGraphCurveParam>& pieces = path_.Pieces();
-    for (std::size_t i = k; i < pieces.size(); ++i) Forget(pieces[i], i);
+    for (std::size_t i = pieces.size(); i-- > k;) Forget(pieces[i]);
     path_.MoveTail(k, to);
   }
   std::size_t FindFirstStartNear(const CVec2<double>& p) const { return path_.FindFirstStartNear(p); }
-  /// The position of the piece equal to q, or kNoPathPiece.
+  /// The first position of a piece of q's curve that runs between the same
+  /// positions in the same sense, or kNoPathPiece.
   std::size_t Find(const CGraphCurveParam& q) {
-    auto it = byStart_.find(q.startPlace);
-    if (it == byStart_.end()) return kNoPathPiece;
-    const CGraphCurveParam& w = path_.Pieces()[it->second];
-    return w.curve == q.curve && w.endPlace == q.endPlace ? it->second : kNoPathPiece;
+    auto it = byCurve_.find(q.curve);
+    if (it == byCurve_.end()) return kNoPathPiece;
+    for (std::size_t i : it->second) {
+      const CGraphCurveParam& w = path_.Pieces()[i];
+      if (SamePosition(w.startPlace, q.startPlace) && SamePosition(w.endPlace, q.endPlace)) return i;
+    }
+    return kNoPathPiece;
   }
 
  private:
-  void Forget(const CGraphCurveParam& q, std::size_t i) {
-    auto it = byStart_.find(q.startPlace);
-    if (it != byStart_.end() && it->second == i) byStart_.erase(it);
+  bool SamePosition(const CGraphPlace* a, const CGraphPlace* b) const {
+    return a == b || (a && b && EqualWithin(a->t, b->t, eps_));
+  }
+  // Pieces leave from the end only, so each curve's list drops its last.
+  void Forget(const CGraphCurveParam& q) {
+    auto it = byCurve_.find(q.curve);
+    if (it == byCurve_.end()) return;
+    it->second.pop_back();
+    if (it->second.empty()) byCurve_.erase(it);
   }
 
   WalkPath path_;
-  std::unordered_map<const CGraphPlace*, std::size_t> byStart_;
+  const double eps_;
+  std::unordered_map<const CGraphCurve*, std::vector<std::size_t>> byCurve_;
 };
 
 }  // namespace
@@ -112,7 +127,7 @@ class ChordPath {
 /// The working state of one `DividePolygon` call on the record `rec`.
 class RegionDivision {
  public:
-  enum class End { kDropped, kRequeued, kFinished };
+  enum class End { kDropped, kRequeued, kFinished, kStopped };
 
   RegionDivision(CSearchGraph& g, CSearchPolygon& rec, std::list<CSearchPolygon>& work)
       : g_(g),
@@ -154,7 +169,12 @@ class RegionDivision {
 
   End Scan() {
     std::size_t h = 0;
-    for (int64_t step = 0; loop_.size() > 1 && step < maxSteps_; ++step) {
+    for (int64_t step = 0; loop_.size() > 1; ++step) {
+      if (step >= maxSteps_) {
+        g_.NoteWalkGivenUp();
+        return End::kStopped;
+      }
+      if (!g_.SpendSearchStep()) return End::kStopped;
       const Spike spike = RemoveSpike(h);
       if (spike == Spike::kDropped) return End::kDropped;
       if (spike == Spike::kRequeued) return End::kRequeued;
@@ -281,7 +301,12 @@ class RegionDivision {
     if (!cand.endPlace) return Chord::kAbandoned;
     CGraphCurveParam cur = cand;
     ChordPath chord(eps_);
-    for (int64_t step = 0; step < maxSteps_; ++step) {
+    for (int64_t step = 0;; ++step) {
+      if (step >= maxSteps_) {
+        g_.NoteWalkGivenUp();
+        return Chord::kAbandoned;
+      }
+      if (!g_.SpendSearchStep()) return Chord::kAbandoned;
       retry_ = false;
 
       // Loop test: back at the start of a piece of the chord, or on a piece
@@ -352,7 +377,6 @@ class RegionDivision {
       }
       if (!cur.endPlace) return Chord::kAbandoned;
     }
-    return Chord::kAbandoned;
   }
 
   // Loops that hang inside the region were recorded on the loop in hand

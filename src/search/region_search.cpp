@@ -43,14 +43,16 @@ constexpr double kProbeShiftTolerances = 4.0;
 
 bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
   rec.Clear();
+  searchWork = 0;
+  searchStatus = SearchStatus::kComplete;
   if (!std::isfinite(pt.x) || !std::isfinite(pt.y)) return false;
   if (curveCount < 2) return false;
   const CBox2<double> b = GetBoundingBox();
   if (pt.x < b.minX || pt.x > b.maxX || pt.y < b.minY || pt.y > b.maxY) return false;
-  pieceCount = CalcAllCurveParamCount();
   // The same repaired places as the enumerating searches walk, so that a
   // pick finds the region they list there.
   if (flags & kNeedPlaceRepair) CheckPlacesInDisEpsilon();
+  BeginSearchWork();
 
   // Region stage: from the nearest curve below the point, then from the
   // next one below, until a loop around the point closes.  A probe that
@@ -65,7 +67,7 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
       for (CGraphCurve* c : curveList) c->SetIsExcluded(false);
     }
     const CVec2<double> from(pt.x + offsets[probe], pt.y);
-    for (uint32_t attempt = 0; attempt < curveCount; ++attempt) {
+    for (uint32_t attempt = 0; attempt < curveCount && SearchWorkLeft(); ++attempt) {
       CGraphCurveParam start;
       if (!GetClosestStartCurve(from, start)) break;
       if (GetCloseRegion(start, rec)) {
@@ -94,7 +96,7 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
     std::vector<CSearchPolygon> islands;
     CGraphCurveParam start;
     double t = 0.0;
-    for (uint32_t pass = 0; pass < curveCount; ++pass) {
+    for (uint32_t pass = 0; pass < curveCount && SearchWorkLeft(); ++pass) {
       CGraphCurve* c = GetStartPt(t);
       if (!c) break;
       const std::size_t before = islands.size();
@@ -124,6 +126,13 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
         rec.loopCurveParams.resize(cutOffLoops);
       }
     }
+  }
+
+  // A region whose holes were not all found would fill them: a search cut
+  // short finds nothing.
+  if (searchStatus != SearchStatus::kComplete && rec.polygon) {
+    FreePolygon(rec.polygon);
+    rec.Clear();
   }
 
   ResetState();

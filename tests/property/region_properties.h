@@ -87,13 +87,14 @@ enum class Property {
   kShuffle,      ///< reordered curves give the same regions
   kExactFaces,   ///< clean drawings: regions are the exact faces
   kExactOuters,  ///< clean drawings: outer boundaries are the exact ones (one loop per side of a pinch)
+  kComplete,     ///< every search ends within its work bound
   kCount
 };
 
 inline const char* PropertyName(Property p) {
   static const char* const names[] = {"area sum",  "exact union", "net area", "duplicate",   "orientation",
                                       "joints",    "deep point",  "pick",     "reverse",     "shuffle",
-                                      "exact faces", "exact outers"};
+                                      "exact faces", "exact outers", "complete"};
   return names[static_cast<int>(p)];
 }
 
@@ -395,17 +396,25 @@ inline std::vector<PropertyFault> FindPropertyFaults(const std::vector<qel::CCur
   for (const qel::CCurve2d* c : curves) box.Extend(c->Box());
   const double floor = curves.empty() ? 0.0 : kAreaRoundingRelTol * (box.maxX - box.minX) * (box.maxY - box.minY);
 
+  const auto checkComplete = [&](const qel::CSearchGraph& g, const char* search) {
+    if (g.GetSearchStatus() != qel::CSearchGraph::SearchStatus::kComplete) {
+      faults.Add(Property::kComplete, "the ", search, " search stopped at its work bound after ", g.GetSearchWork(),
+                 " steps");
+    }
+  };
   OwnedPolygons regions;
   {
     qel::CSearchGraph g;
     FillGraph(g, curves, tol, false);
     g.SearchPolygons(regions.list);
+    checkComplete(g, "all regions");
   }
   OwnedPolygons outers;
   {
     qel::CSearchGraph g;
     FillGraph(g, curves, tol, false);
     g.SearchOutPolygons(outers.list);
+    checkComplete(g, "outer boundaries");
   }
   const size_t n = regions.list.size();
   std::vector<double> net(n);
@@ -503,7 +512,9 @@ inline std::vector<PropertyFault> FindPropertyFaults(const std::vector<qel::CCur
       if (opt.maxPicks == 0 || i % stride != 0) continue;
       if (counts) ++counts->picked;
       qel::CSearchPolygon rec;
-      if (!pickGraph.SearchPolygon(pt, rec) || !rec.polygon) {
+      const bool found = pickGraph.SearchPolygon(pt, rec);
+      checkComplete(pickGraph, "pick");
+      if (!found || !rec.polygon) {
         faults.Add(Property::kPick, "no region found at (", pt.x, ", ", pt.y, ") deep in region ", i, " (net area ",
                    net[i], ")");
         rec.Free();

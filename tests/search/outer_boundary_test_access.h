@@ -28,7 +28,7 @@ struct OuterBoundaryTestAccess {
   }
   static void ResetState(CSearchGraph& g) { g.ResetState(); }
   static std::set<CGraphCurve*>& PathCurveSet(CSearchGraph& g) { return g.pathCurveSet; }
-  static int32_t& PieceCount(CSearchGraph& g) { return g.pieceCount; }
+  static void BeginSearch(CSearchGraph& g) { g.BeginSearchWork(); }
   /// The graph curves stored in the index, in iteration order.
   static std::vector<CGraphCurve*> Indexed(CSearchGraph& g) {
     std::vector<CGraphCurve*> out;

@@ -25,7 +25,7 @@ struct PickRegionTestAccess {
   static CPolygon* GetPolygon(CSearchGraph& g, CSearchPolygon& rec) { return g.GetPolygon(rec, false); }
   static void ResetState(CSearchGraph& g) { g.ResetState(); }
   /// What a search sets before it walks.
-  static void PrepareWalk(CSearchGraph& g) { g.pieceCount = g.CalcAllCurveParamCount(); }
+  static void PrepareWalk(CSearchGraph& g) { g.BeginSearchWork(); }
 };
 
 }  // namespace qel

@@ -64,7 +64,7 @@ void OpenPlaces(std::list<CSearchPolygon>& work) {
 TEST(DividePolygon, LoopOfOnePieceIsARegionAsItStands) {
   CSearchGraph g;
   AddPolyline(g, Rect(0, 0, 1, 1));
-  Access::SetPieceCount(g);
+  Access::BeginSearch(g);
   std::vector<CSearchPolygon> regions;
   std::list<CSearchPolygon> work;
   Access::DividePolygon(g, Record({PieceBetween(g, Pt(0, 0), Pt(1, 0))}), regions, work);
@@ -77,7 +77,7 @@ TEST(DividePolygon, SquareWithDiagonalSplitsOffTheUpperTriangleFirst) {
   CSearchGraph g;
   AddPolyline(g, Rect(0, 0, 1, 1));
   g.AddLine(Pt(0, 0), Pt(1, 1));
-  Access::SetPieceCount(g);
+  Access::BeginSearch(g);
   const std::vector<CGraphCurveParam> square = LoopThrough(g, Rect(0, 0, 1, 1));
   ASSERT_TRUE(IsComplete(square));
 
@@ -114,7 +114,7 @@ TEST(DividePolygon, TwoPieceLoopThatCoversItselfIsDropped) {
   CGraphCurve* base = g.AddLine(Pt(0, 0), Pt(2, 0));
   g.AddLine(across[0], across[1]);
   g.AddLine(across[2], across[3]);
-  Access::SetPieceCount(g);
+  Access::BeginSearch(g);
   const std::vector<CGraphCurveParam> outAndBack = {Piece(base, Pt(1, 0), Pt(1.5, 0)),
                                                     Piece(base, Pt(1.5, 0), Pt(1, 0))};
   std::vector<CSearchPolygon> regions;
@@ -133,7 +133,7 @@ TEST(DividePolygon, LoopHangingOnALineBecomesAnInnerListAndARegion) {
   AddPolyline(g, Rect(0, 0, 10, 10));
   AddPolyline(g, Rect(4, 4, 6, 6));
   g.AddLine(Pt(0, 0), Pt(4, 4));
-  Access::SetPieceCount(g);
+  Access::BeginSearch(g);
   const std::vector<CGraphCurveParam> square = LoopThrough(g, Rect(0, 0, 10, 10));
   ASSERT_TRUE(IsComplete(square));
 

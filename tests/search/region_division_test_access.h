@@ -22,7 +22,7 @@ struct RegionDivisionTestAccess {
     return CSearchGraph::JoinAtCrossPlaces(a, b);
   }
   /// What a search sets before it divides: the bound on walk lengths.
-  static void SetPieceCount(CSearchGraph& g) { g.pieceCount = g.CalcAllCurveParamCount(); }
+  static void BeginSearch(CSearchGraph& g) { g.BeginSearchWork(); }
   static void ResetState(CSearchGraph& g) { g.ResetState(); }
 };
 

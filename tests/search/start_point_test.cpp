@@ -323,7 +323,7 @@ TEST(StartPointScan, PassesChooseTheSameStartsAndMarksAsVisitingEveryCurve) {
       for (CSearchGraph* g : {&full, &fast}) {
         g->SetDistEpsilon(eps);
         DrawMixed(*g, seed);
-        OuterBoundaryTestAccess::PieceCount(*g) = OuterBoundaryTestAccess::CalcAllCurveParamCount(*g);
+        OuterBoundaryTestAccess::BeginSearch(*g);
         OuterBoundaryTestAccess::CheckPlacesInDisEpsilon(*g);
       }
       ASSERT_EQ(SearchMarks(full), SearchMarks(fast));

@@ -118,6 +118,7 @@ void WriteRegionsJson(std::ostream& os, const std::string& drawingPath, const Dr
   os << "  \"format\": " << JsonString(drawing.format) << ",\n";
   os << "  \"mode\": " << JsonString(ModeName(result.mode)) << ",\n";
   os << "  \"tolerance\": " << JsonNumber(result.tolerance) << ",\n";
+  os << "  \"complete\": " << (result.complete ? "true" : "false") << ",\n";
   os << "  \"input\": {\n";
   os << "    \"curves_read\": " << drawing.Curves().size() << ",\n";
   os << "    \"curves_added\": " << result.curvesAdded << ",\n";

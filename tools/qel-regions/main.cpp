@@ -48,6 +48,10 @@ int Run(int argc, char** argv) {
 
   RegionResult result;
   FindRegions(drawing, options, result, progress);
+  if (!result.complete) {
+    std::fprintf(stderr, "qel-regions: warning: %s: the search stopped at its work bound; the result is partial\n",
+                 options.drawing.c_str());
+  }
 
   WriteRegionsJson(std::cout, options.drawing, drawing, result);
   std::cout.flush();

@@ -30,6 +30,9 @@ struct RegionResult {
   SearchMode mode = SearchMode::kAll;
   /// The graph's distance tolerance in use.
   double tolerance = 0.0;
+  /// False when a search stopped at its work bound: the regions are those
+  /// it had finished.
+  bool complete = true;
   /// One per region; loop 0 is the outline (anticlockwise), the rest holes.
   std::vector<qel::CPolygon*> polygons;
   /// Pick mode only: the picks in the order given.

@@ -6,6 +6,13 @@
 #include "qel/search_polygon.h"
 
 namespace qel_regions {
+namespace {
+
+void NoteStatus(const qel::CSearchGraph& graph, RegionResult& result) {
+  if (graph.GetSearchStatus() != qel::CSearchGraph::SearchStatus::kComplete) result.complete = false;
+}
+
+}  // namespace
 
 void FindRegions(const Drawing& drawing, const Options& options, RegionResult& result, Progress& progress) {
   qel::CSearchGraph graph;
@@ -31,6 +38,7 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
       progress.Status("searching all regions...");
       std::vector<qel::CSearchPolygon> records;
       graph.SearchPolygons(records);
+      NoteStatus(graph, result);
       for (qel::CSearchPolygon& rec : records) {
         if (rec.polygon) result.polygons.push_back(rec.polygon);
         rec.Clear();
@@ -40,6 +48,7 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
     case SearchMode::kOuter: {
       progress.Status("searching outer boundaries...");
       graph.SearchOutPolygons(result.polygons);
+      NoteStatus(graph, result);
       break;
     }
     case SearchMode::kPick: {
@@ -49,7 +58,9 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
         PickOutcome outcome;
         outcome.point = options.picks[i];
         qel::CSearchPolygon rec;
-        if (graph.SearchPolygon(outcome.point, rec) && rec.polygon) {
+        const bool found = graph.SearchPolygon(outcome.point, rec);
+        NoteStatus(graph, result);
+        if (found && rec.polygon) {
           outcome.region = static_cast<int>(result.polygons.size());
           result.polygons.push_back(rec.polygon);
         }

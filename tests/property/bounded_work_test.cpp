@@ -1,0 +1,97 @@
+// Drawings of a few curves that once made a search run for seconds or
+// minutes: each must finish within its work bound and keep every region
+// property.  How long they take is measured by the benchmarks, not here.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "property/drawing_text.h"
+#include "property/exact_oracle.h"
+#include "property/region_properties.h"
+#include "qel/search_graph.h"
+#include "qel/search_polygon.h"
+
+namespace qel_test {
+namespace {
+
+struct BoundedDrawing {
+  const char* name;
+  std::string text;
+  double tolerance;
+  /// Details the size of the tolerance may fall either way with the order
+  /// and sense of the curves, and junctions may spread over two tolerances;
+  /// every other property holds.
+  bool atTheTolerance;
+};
+
+// n + 1 lines each way, `step` apart.
+std::string Grid(int n, double step) {
+  std::ostringstream s;
+  s.precision(17);
+  for (int i = 0; i <= n; ++i) {
+    s << "L 0 " << i * step << " " << n * step << " " << i * step << " / ";
+    s << "L " << i * step << " 0 " << i * step << " " << n * step << " / ";
+  }
+  return s.str();
+}
+
+std::string Copies(int n, const std::string& curve) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += curve + " / ";
+  return s;
+}
+
+std::vector<BoundedDrawing> BoundedDrawings() {
+  return {
+      // The arc lies within the tolerance of the circle over most of its
+      // length; a chord round the junctions spread over a little more than
+      // the tolerance came back to its own pieces ending at other places of
+      // those junctions and went round until its bound, in every scan step.
+      {"ArcGivenTwiceAlongACircleWithALineThroughItsGap",
+       "L 0 0 1.0009 0.6666666666666666 / "
+       "A 0.001 0 0.5 -315.0057295779513 -359.999994270422 / "
+       "A 0.001 0 0.5 -315.0057295779513 -359.999994270422 / "
+       "C 0 0 0.5",
+       1e-3, true},
+      {"SmallCircleInsideAnotherNearlyTouchingIt", "C 0 0 0.004 / C 0.00033 0 0.003", 1e-3, false},
+      // Every curve overlaps every other: junctions of fifty curves.
+      {"FiftyCopiesOfOneLine", Copies(50, "L 0 0 1 1"), 1e-3, false},
+      {"TenCopiesOfOneCircle", Copies(10, "C 0 0 1"), 1e-3, false},
+      // Features below the tolerance, and a few tolerances wide.
+      {"GridFinerThanTheTolerance", Grid(20, 1e-4), 1e-3, true},
+      {"GridAFewTolerancesFine", Grid(20, 3e-3), 1e-3, false},
+      {"SmallCircleAmongLargeOnesUnderALargeTolerance", "C 0 0 0.001 / C 0 0 3 / C 2 0 2 / L -4 0 4 0", 0.5,
+       false},
+  };
+}
+
+void PrintTo(const BoundedDrawing& d, std::ostream* os) { *os << d.name; }
+
+class BoundedWorkTest : public ::testing::TestWithParam<BoundedDrawing> {};
+
+TEST_P(BoundedWorkTest, FinishesWithinItsBoundAndKeepsEveryProperty) {
+  const BoundedDrawing& d = GetParam();
+  const DrawingRecords records = ParseDrawing(d.text);
+  ASSERT_FALSE(records.empty());
+  KernelCurves curves(records);
+  PropertyOptions opt;
+  opt.tolerance = d.tolerance;
+  if (d.atTheTolerance) {
+    opt.checkReverse = false;
+    opt.checkShuffle = false;
+    opt.jointTolFactor = 2.0;
+  }
+  qel_oracle::ExactArrangement exact;
+  if (ExactArrangementOf(records, opt.tolerance, exact)) opt.exact = &exact;
+  EXPECT_TRUE(RegionPropertiesHold(curves.Get(), opt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, BoundedWorkTest, ::testing::ValuesIn(BoundedDrawings()),
+                         [](const ::testing::TestParamInfo<BoundedDrawing>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace qel_test
