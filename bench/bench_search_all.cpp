@@ -1,12 +1,15 @@
 // All-regions search on drawings that grow: a K x K grid of lines
 // ((K-1)^2 cells), random segments at a fixed density (one large tangled
-// group and many small ones) and random circles at a fixed density.  The
+// group and many small ones), random circles at a fixed density and copies
+// of one line (junctions of as many curves as there are copies).  The
 // graph is built once per size; each iteration is one search, releasing the
 // polygons it returns.  "s_per_region" is the time of one search divided by
 // the number of regions it found.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -73,6 +76,10 @@ void RunSearch(benchmark::State& state, Draw draw) {
     found = recs.size();
     for (CSearchPolygon& r : recs) r.Free();
   }
+  if (g.GetSearchStatus() != CSearchGraph::SearchStatus::kComplete) state.SkipWithError("stopped at the work bound");
+  // How close to its bound the search came.
+  state.counters["work_share"] =
+      static_cast<double>(g.GetSearchWork()) / static_cast<double>(std::max<int64_t>(g.GetSearchWorkBound(), 1));
   state.counters["regions"] = static_cast<double>(found);
   state.counters["curves"] = static_cast<double>(g.GetCurveCount());
   state.counters["s_per_region"] = benchmark::Counter(
@@ -80,13 +87,21 @@ void RunSearch(benchmark::State& state, Draw draw) {
   state.SetComplexityN(static_cast<int64_t>(found));
 }
 
+// n copies of one line: every curve overlaps every other, so that each end
+// is a junction of n curves.
+void DrawCopiesOfOneLine(CSearchGraph& g, int n) {
+  for (int i = 0; i < n; ++i) g.AddLine(Pt(0, 0), Pt(1, 1));
+}
+
 void BM_SearchAllGrid(benchmark::State& state) { RunSearch(state, DrawGrid); }
+void BM_SearchAllCopiesOfOneLine(benchmark::State& state) { RunSearch(state, DrawCopiesOfOneLine); }
 void BM_SearchAllRandomSegments(benchmark::State& state) { RunSearch(state, DrawRandomSegments); }
 void BM_SearchAllRandomCircles(benchmark::State& state) { RunSearch(state, DrawRandomCircles); }
 
 BENCHMARK(BM_SearchAllGrid)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllRandomSegments)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllRandomCircles)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllCopiesOfOneLine)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

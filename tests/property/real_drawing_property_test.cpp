@@ -1,8 +1,9 @@
 // Region properties on real drawings beside the project (read with the
 // tool's reader): no region of zero or negative net area, consecutive edges
-// meet, and the curves reversed or reordered give as many regions.  (The
-// tiling of the outer boundaries by the regions is the tool's real-drawing
-// test.)  Skipped when the drawings are absent.
+// meet, the curves reversed or reordered give as many regions, and every
+// search finishes within its work bound.  (The tiling of the outer
+// boundaries by the regions is the tool's real-drawing test.)  Skipped when
+// the drawings are absent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,8 @@ namespace fs = std::filesystem;
 constexpr double kRealDrawingJointTolFactor = 2.0;
 
 bool Checked(Property p) {
-  return p == Property::kNetArea || p == Property::kJoints || p == Property::kReverse || p == Property::kShuffle;
+  return p == Property::kNetArea || p == Property::kJoints || p == Property::kReverse || p == Property::kShuffle ||
+         p == Property::kComplete;
 }
 
 // The first file of that name under the real drawings' folder.

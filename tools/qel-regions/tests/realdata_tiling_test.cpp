@@ -58,6 +58,9 @@ TEST_P(RealDrawingTiling, RegionsTileTheOuterBoundaries) {
   qel::CSearchGraph outer;
   AddDrawing(outer, drawing);
   outer.SearchOutPolygons(outers);
+  // Sound drawings stay far below the work bound.
+  EXPECT_EQ(all.GetSearchStatus(), qel::CSearchGraph::SearchStatus::kComplete) << all.GetSearchWork() << " steps";
+  EXPECT_EQ(outer.GetSearchStatus(), qel::CSearchGraph::SearchStatus::kComplete);
 
   const qel_test::TilingReport r = qel_test::CheckTiling(regions, outers, all.GetDistEpsilon());
   std::printf("%zu regions (%d thin), area %.12g; %zu outer boundaries, area %.12g\n", regions.size(),
