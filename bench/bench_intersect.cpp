@@ -20,7 +20,7 @@ namespace {
 using qel::CVec2;
 using Vec = CVec2<double>;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 constexpr int kPairs = 1024;
 
 enum Kind { kLine, kArc, kEllipse };

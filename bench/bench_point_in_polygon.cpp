@@ -16,7 +16,7 @@ using qel::CPolygon;
 using qel::CPositionJudge;
 using V = qel::CVec2<double>;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 constexpr double kOuter = 100.0;
 constexpr double kInner = 90.0;
 

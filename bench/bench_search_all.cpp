@@ -22,7 +22,7 @@ using qel::CSearchGraph;
 using qel::CSearchPolygon;
 using Pt = qel::CVec2<double>;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 
 // K horizontal and K vertical lines one unit apart, each overshooting the
 // grid by half a unit at both ends.

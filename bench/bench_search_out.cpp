@@ -17,7 +17,7 @@ using qel::CSearchGraph;
 using qel::CSearchPolygon;
 using Pt = qel::CVec2<double>;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 
 // n unit squares on a grid with gaps of one unit.
 void DrawSquares(CSearchGraph& g, int n) {

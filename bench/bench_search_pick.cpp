@@ -20,7 +20,7 @@ using qel::CSearchGraph;
 using qel::CSearchPolygon;
 using Pt = qel::CVec2<double>;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 constexpr int kPickCount = 256;
 
 // n + 1 horizontal and n + 1 vertical lines of length n: n x n unit cells.

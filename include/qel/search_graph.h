@@ -90,6 +90,9 @@ class QEL_API CSearchGraph {
   /// the input records and the maps.  Keeps the tolerance and the options.
   void Clear();
 
+  /// The default distance tolerance in kernel tolerances (g_DistEpsilon):
+  /// 1e-3 drawing units.
+  static constexpr double kDefaultToleranceFactor = 1000.0;
   /// The distance tolerance.
   double GetDistEpsilon() const;
   /// Stores `eps` (unchecked), computes the crossings of the curves already

@@ -25,7 +25,6 @@ double SqDist(const CVec2<double>& a, const CVec2<double>& b) {
   return dx * dx + dy * dy;
 }
 
-bool Within(const CVec2<double>& a, const CVec2<double>& b, double tol) { return SqDist(a, b) <= tol * tol; }
 
 // Destroys `place` on `curve`.  Twins are not always symmetric (a reused
 // place keeps only its newest partner), so places of the crossed curve that
@@ -90,8 +89,8 @@ class CrossingsNear {
       at_ = at;
       others_.clear();
       for (const CGraphPlace* q : *x->GetPlaceList()) {
-        if (q->t > at->t + eps_ && !Within(q->point, at->point, eps_)) break;
-        if (std::fabs(at->t - q->t) <= eps_ || Within(q->point, at->point, eps_)) others_.push_back(q->otherCurve);
+        if (q->t > at->t + eps_ && !WithinDistance(q->point, at->point, eps_)) break;
+        if (std::fabs(at->t - q->t) <= eps_ || WithinDistance(q->point, at->point, eps_)) others_.push_back(q->otherCurve);
       }
       std::sort(others_.begin(), others_.end(), std::less<const CGraphCurve*>());
     }
@@ -121,7 +120,7 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   CGraphPlace* bt = b->twin;
   if (!x || !y || !at || !bt) return;
   if (near.Has(x, at, y)) return;
-  if (!Within(at->point, bt->point, eps)) return;
+  if (!WithinDistance(at->point, bt->point, eps)) return;
   if (AddCrossingPair(x, at->t, at->point, y, bt->t, bt->point, eps)) near.Added(y);
 }
 
@@ -214,7 +213,7 @@ void CSearchGraph::BringTwinsTogether() {
       CGraphPlace* p = places[k];
       CGraphPlace* q = p->twin;
       CGraphCurve* x = p->otherCurve;
-      if (!q || !x || q->twin != p || Within(p->point, q->point, eps)) continue;
+      if (!q || !x || q->twin != p || WithinDistance(p->point, q->point, eps)) continue;
       std::vector<CGraphPlace*>& onX = *x->GetPlaceList();
       const std::size_t kx = static_cast<std::size_t>(std::find(onX.begin(), onX.end(), q) - onX.begin());
       if (kx == onX.size()) continue;
@@ -222,7 +221,7 @@ void CSearchGraph::BringTwinsTogether() {
       // failing that, one moves to where its curve passes nearest the other.
       const CVec2<double> middle = (p->point + q->point) * 0.5;
       Move mp, mq;
-      auto meet = [&]() { return Within(mp.point, mq.point, eps); };
+      auto meet = [&]() { return WithinDistance(mp.point, mq.point, eps); };
       const bool found = (moveToward(c, places, k, middle, mp) && moveToward(x, onX, kx, middle, mq) && meet()) ||
                          (stay(places, k, mp) && moveToward(x, onX, kx, p->point, mq) && meet()) ||
                          (moveToward(c, places, k, q->point, mp) && stay(onX, kx, mq) && meet());
@@ -452,7 +451,7 @@ bool CSearchGraph::AddNewBoundaryPlaceToCurve(CGraphCurve* c1, CGraphCurve* c2) 
   for (int k = 0; k < 4; ++k) {
     const CVec2<double> p1 = endOf1[k] ? k1->EndPoint() : k1->StartPoint();
     const CVec2<double> p2 = endOf2[k] ? k2->EndPoint() : k2->StartPoint();
-    if (Within(p1, p2, eps)) {
+    if (WithinDistance(p1, p2, eps)) {
       ++count;
       chosen = k;
     }

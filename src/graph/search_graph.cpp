@@ -8,12 +8,6 @@
 #include "kernel/curve2d.h"
 
 namespace qel {
-namespace {
-
-// The graph's default tolerance in kernel tolerances: 1e-3 drawing units.
-constexpr double kDefaultToleranceFactor = 1000.0;
-
-}  // namespace
 
 CSearchGraph::CSearchGraph() : distEpsilon(g_DistEpsilon * kDefaultToleranceFactor), splitPieceMap(8) {
   splitPieceMap.max_load_factor(1.0f);

@@ -1,11 +1,13 @@
 #pragma once
 #include <cmath>
 
+#include "kernel/constants.h"
+
 namespace qel {
 namespace detail {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
+using qel::kPi;
+using qel::kTwoPi;
 // Relative slack when deciding that an angular span is a full turn: absorbs
 // the rounding of spans given in degrees.
 constexpr double kFullTurnSlack = 1e-12;

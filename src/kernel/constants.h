@@ -3,6 +3,10 @@
 
 namespace qel {
 
+/// Pi, and a full turn in radians.
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+
 /// The kernel's distance tolerance, in drawing units: 1e-6.
 /// Two points closer than this are the same point for the kernel's own fixed
 /// tests (degenerate curves, a cut at a curve's end).  The search graph's

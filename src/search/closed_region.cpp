@@ -40,7 +40,7 @@ using search_detail::InPlaceList;
 // leaves the drawing (drawing units).
 constexpr double kProbeDrop = 500.0;
 // Start of the running highest hit.
-constexpr double kNoHitY = -1e100;
+constexpr double kNoHitY = -search_detail::kFarAway;
 
 
 // The closure test of the walk: the first piece of the path that starts

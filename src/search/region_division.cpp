@@ -30,9 +30,9 @@
 namespace qel {
 namespace {
 
-// Squared distance below which a chord candidate counts as the piece that
-// was taken back off the last chord (fixed, in drawing units squared).
-constexpr double kRetakenPieceDistSq = 0.0001;
+// Distance below which a chord candidate counts as the piece that was taken
+// back off the last chord (fixed, in drawing units).
+constexpr double kRetakenPieceDist = 0.01;
 
 bool SamePiece(const CGraphCurveParam& a, const CGraphCurveParam& b) {
   return a.curve == b.curve && a.startPlace == b.startPlace && a.endPlace == b.endPlace;
@@ -58,11 +58,8 @@ CGraphPlace* MutualCrossing(CGraphCurve* from, CGraphCurve* to) {
   return FirstPlaceCrossing(from, to);
 }
 
-bool NearSq(const CGraphPlace* a, const CGraphPlace* b, double tolSq) {
-  if (!a || !b) return false;
-  const double dx = a->point.x - b->point.x;
-  const double dy = a->point.y - b->point.y;
-  return dx * dx + dy * dy <= tolSq;
+bool Near(const CGraphPlace* a, const CGraphPlace* b, double tol) {
+  return a && b && WithinDistance(a->point, b->point, tol);
 }
 
 // The chord's pieces, findable by their curve and end positions as well:
@@ -279,8 +276,8 @@ class RegionDivision {
 
     if (!have || SamePiece(cand, b) || g_.CompareCurveParam(a, b, cand, true) != 1) return h + 1;
     if (s1_ &&
-        ((NearSq(cand.startPlace, s1_, kRetakenPieceDistSq) && NearSq(cand.endPlace, s2_, kRetakenPieceDistSq)) ||
-         (NearSq(cand.startPlace, s2_, kRetakenPieceDistSq) && NearSq(cand.endPlace, s1_, kRetakenPieceDistSq)))) {
+        ((Near(cand.startPlace, s1_, kRetakenPieceDist) && Near(cand.endPlace, s2_, kRetakenPieceDist)) ||
+         (Near(cand.startPlace, s2_, kRetakenPieceDist) && Near(cand.endPlace, s1_, kRetakenPieceDist)))) {
       return h + 1;
     }
 

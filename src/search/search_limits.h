@@ -12,6 +12,15 @@ namespace search_detail {
 /// principle go round for ever; no honest search comes near this.
 constexpr int64_t kStepsPerPiece = 64;
 
+/// A coordinate beyond every drawing: the start of a search for the lowest
+/// or nearest hit.
+constexpr double kFarAway = 1e100;
+
+/// The largest cell number of the hashing grids (of start points, and of a
+/// walk's path), far inside the range of int64 so that the neighbours'
+/// numbers exist; points farther out go to a list of their own.
+constexpr double kMaxGridCell = 4.0e15;
+
 /// The bound for a graph of `pieceCount` pieces.
 inline int64_t StepBudget(int32_t pieceCount) {
   return kStepsPerPiece * (static_cast<int64_t>(std::max<int32_t>(pieceCount, 0)) + 2);

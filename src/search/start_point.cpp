@@ -15,12 +15,13 @@
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
 #include "search/start_point_scan.h"
+#include "search/search_limits.h"
 
 namespace qel {
 namespace {
 
 // Start of the running bounds of the start place search.
-constexpr double kFarBound = 1e100;
+constexpr double kFarBound = search_detail::kFarAway;
 
 bool LeftLower(const CGraphPlace* p, const CGraphPlace* q, double eps) {
   if (p->point.x < q->point.x - eps) return true;

@@ -27,6 +27,7 @@
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/search_limits.h"
 
 namespace qel {
 
@@ -137,8 +138,6 @@ class StartPtScan {
 
  private:
   static constexpr double kGone = std::numeric_limits<double>::infinity();
-  // Far inside the range of int64, so that neighbouring cells exist.
-  static constexpr double kMaxCell = 4.0e15;
   // More cells than this in one level band: visit everything instead.
   static constexpr int64_t kMaxBandsPerQuery = 8;
 
@@ -147,7 +146,7 @@ class StartPtScan {
 
   bool Cell(double x, int64_t& cell) const {
     const double f = std::floor(x / bandWidth_);
-    if (!(std::fabs(f) < kMaxCell)) return false;
+    if (!(std::fabs(f) < search_detail::kMaxGridCell)) return false;
     cell = static_cast<int64_t>(f);
     return true;
   }

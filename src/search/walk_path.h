@@ -12,19 +12,14 @@
 
 #include "kernel/vec2.h"
 #include "qel/graph_curve_param.h"
+#include "qel/equal_within.h"
 #include "qel/graph_place.h"
+#include "search/search_limits.h"
 
 namespace qel {
 
 /// No piece found.
 constexpr std::size_t kNoPathPiece = static_cast<std::size_t>(-1);
-
-/// Squared distance of a and b at most eps squared.
-inline bool WithinDistance(const CVec2<double>& a, const CVec2<double>& b, double eps) {
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
-  return dx * dx + dy * dy <= eps * eps;
-}
 
 /// The start points of the pieces of a walk's path, hashed on a grid of
 /// cells twice the tolerance wide, so that the closing test ("the first
@@ -90,11 +85,10 @@ class PathStartIndex {
   };
 
   bool Cell(const CVec2<double>& p, int64_t& kx, int64_t& ky) const {
-    // Far inside the range of int64, so that the neighbours' numbers exist.
-    constexpr double kMaxCell = 4.0e15;
     const double fx = std::floor(p.x / cell_);
     const double fy = std::floor(p.y / cell_);
-    if (!(std::fabs(fx) < kMaxCell) || !(std::fabs(fy) < kMaxCell)) return false;
+    using search_detail::kMaxGridCell;
+    if (!(std::fabs(fx) < kMaxGridCell) || !(std::fabs(fy) < kMaxGridCell)) return false;
     kx = static_cast<int64_t>(fx);
     ky = static_cast<int64_t>(fy);
     return true;

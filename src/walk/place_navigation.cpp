@@ -110,10 +110,7 @@ std::vector<CGraphCurveParam>::iterator CSearchGraph::FindSamePoint(CGraphCurve*
   const CVec2<double> x = place->point;
   for (auto it = pieces.begin(); it != pieces.end(); ++it) {
     if (!it->startPlace) continue;
-    const CVec2<double> s = it->startPlace->point;
-    const double dx = x.x - s.x;
-    const double dy = x.y - s.y;
-    if (dx * dx + dy * dy <= tol * tol) return it;
+    if (WithinDistance(x, it->startPlace->point, tol)) return it;
   }
   return pieces.end();
 }

@@ -32,7 +32,7 @@ void ExpectEmptyBox(const CBox2<double>& b) {
 
 TEST(GraphLifecycleTest, NewGraphIsEmptyWithTheDefaultTolerance) {
   CSearchGraph g;
-  EXPECT_EQ(g.GetDistEpsilon(), g_DistEpsilon * 1000.0);
+  EXPECT_EQ(g.GetDistEpsilon(), g_DistEpsilon * CSearchGraph::kDefaultToleranceFactor);
   EXPECT_EQ(g.GetCurveCount(), 0u);
   EXPECT_TRUE(g.GetCurveList()->empty());
   EXPECT_TRUE(g.GetResultPolyCoedgeMap()->empty());

@@ -14,7 +14,7 @@
 namespace qel {
 namespace test {
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 
 /// Releases a kernel object that a test owns, so that a failing assertion
 /// leaks nothing.

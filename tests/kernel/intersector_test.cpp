@@ -49,7 +49,7 @@ namespace {
 
 using Vec = CVec2<double>;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 // The search graph's default tolerance, the one the intersector serves.
 const double kTol = 1000.0 * g_DistEpsilon;
 const double kIn = 0.5 * kTol;   // a gap within the tolerance

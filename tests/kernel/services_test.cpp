@@ -15,7 +15,7 @@
 namespace qel {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 

@@ -23,6 +23,7 @@ using Traits = CGAL::Arr_consolidated_curve_data_traits_2<BaseTraits, int>;
 using Arrangement = CGAL::Arrangement_2<Traits>;
 using Halfedge = Arrangement::Halfedge_const_handle;
 
+// The oracle shares no code with the library it checks, constants included.
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 

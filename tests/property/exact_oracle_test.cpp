@@ -9,6 +9,7 @@
 
 #include "oracle/exact_faces.h"
 #include "property/exact_oracle.h"
+#include "kernel/constants.h"
 
 namespace qel_test {
 namespace {
@@ -17,7 +18,7 @@ using qel_oracle::ExactArrangement;
 using qel_oracle::ExactCurve;
 using qel_oracle::ExactFeatures;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 constexpr double kAreaTol = 1e-9;
 /// Feature search distance: far enough to measure every feature here.
 constexpr double kMeasureAll = 1e6;

@@ -16,11 +16,12 @@
 #include "property/region_properties.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
+#include "kernel/constants.h"
 
 namespace qel_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 /// The expected areas are the exact ones to 1e-10; the searches' arcs are
 /// computed in double.
 constexpr double kNamedAreaTol = 1e-6;

@@ -16,6 +16,7 @@
 #include "kernel/polygon.h"
 #include "result/result_drawing.h"
 #include "result/result_test_access.h"
+#include "kernel/constants.h"
 
 namespace qel_test {
 namespace {
@@ -26,7 +27,7 @@ using qel::CPolygon;
 using qel::CSearchPolygon;
 using qel::ResultTestAccess;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 constexpr double kAreaTol = 1e-9;
 
 // A unit circle about the origin; intake cuts it at (-1, 0), where its

@@ -22,6 +22,7 @@
 #include "kernel/polygon.h"
 #include "support/segment_drawing.h"
 #include "support/walk_drawing.h"
+#include "kernel/constants.h"
 
 namespace qel_test {
 namespace {
@@ -33,7 +34,7 @@ using qel::CPolygon;
 using qel::CSearchGraph;
 using qel::CSearchPolygon;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 constexpr double kAreaTol = 1e-6;
 
 

@@ -19,6 +19,7 @@
 #include "search/outer_boundary_test_access.h"
 #include "support/segment_drawing.h"
 #include "support/walk_drawing.h"
+#include "kernel/constants.h"
 
 namespace qel_test {
 namespace {
@@ -30,7 +31,7 @@ using qel::CSearchGraph;
 using qel::CSearchPolygon;
 using qel::OuterBoundaryTestAccess;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 constexpr double kAreaTol = 1e-6;
 
 

@@ -22,6 +22,7 @@
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "support/segment_drawing.h"
+#include "kernel/constants.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ using qel_test::Pt;
 using qel_test::SearchStateIsClear;
 using qel_test::Seg;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 constexpr double kAreaTol = 1e-6;
 // Coedge counts a scenario does not pin down (they depend on where the
 // walk starts relative to the cut of a closed curve).

@@ -22,7 +22,7 @@ namespace {
 
 using qel::CVec2;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 constexpr double kDegree = kPi / 180.0;
 
 // POLYLINE flags (group 70).

@@ -8,6 +8,7 @@
 #include "kernel/arc2d.h"
 #include "kernel/coedge_list.h"
 #include "kernel/ellip_arc2d.h"
+#include "kernel/constants.h"
 
 namespace qel_regions {
 
@@ -15,7 +16,7 @@ namespace {
 
 using qel::CVec2;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 // Turn of the colour wheel between one region and the next (the golden
 // angle), so that neighbours rarely look alike.
 constexpr double kHueStep = 137.50776405003785;

@@ -8,12 +8,13 @@
 #include "kernel/ellip_arc2d.h"
 #include "kernel/line2d.h"
 #include "number_parse.h"
+#include "kernel/constants.h"
 
 namespace qel_regions {
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr double kDegree = qel::kPi / 180.0;
 // Quoted text in error messages is cut to this many characters.
 constexpr size_t kMaxQuoted = 40;
 

@@ -7,6 +7,7 @@
 #include "kernel/ellip_arc2d.h"
 #include "kernel/line2d.h"
 #include "kernel/polygon.h"
+#include "kernel/constants.h"
 
 namespace qel_regions_test {
 
@@ -29,6 +30,6 @@ inline qel::CPolygon* SquareWithRoundHole() {
 
 // Area of SquareWithRoundHole: the square less the cut corner (4 - pi)
 // less the hole (4 pi).
-constexpr double kSquareWithRoundHoleArea = 100.0 - (4.0 - 3.14159265358979323846) - 4.0 * 3.14159265358979323846;
+constexpr double kSquareWithRoundHoleArea = 100.0 - (4.0 - qel::kPi) - 4.0 * qel::kPi;
 
 }  // namespace qel_regions_test

@@ -16,6 +16,7 @@
 
 #include "dxf_text.h"
 #include "mini_json.h"
+#include "kernel/constants.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using qel_regions_test::DxfFile;
 using qel_regions_test::JsonValue;
 using qel_regions_test::ParseJson;
 
-constexpr double kPi = 3.14159265358979323846;
+using qel::kPi;
 // Areas in the JSON come from true arcs: they match the formulas closely.
 constexpr double kAreaTol = 1e-6;
 
