@@ -91,58 +91,38 @@ CGraphCurve* CSearchGraph::GetStartPt(double& t, StartPtScan& scan) {
   return s.curve;
 }
 
-bool CSearchGraph::GetStartCurve(CGraphCurve* curve, const double& t, CGraphCurveParam& piece) {
-  if (!curve) return false;
-  const double eps = distEpsilon;
-  const double t0 = t;
-  const CVec2<double> ref(-1.0, 0.0);
-  bool haveBest = false;
-  CGraphCurveParam best;
-  CGraphVectorParam bestVp;
+// The choice of the first piece leaving a start place: each candidate is
+// measured against -x and kept when it comes before the best so far.
+class StartPieceChoice {
+ public:
+  StartPieceChoice(CSearchGraph& g, double t0) : g_(g), t0_(t0) {}
 
-  // True when the best piece B keeps its place against the candidate C.
-  // Side 0 is a piece leaving along -x, told from the others by its
-  // curvature alone: bending up (positive) it is met before every other
-  // direction, bending down after every other.
-  auto bestStays = [&](CGraphCurveParam& cand, CGraphVectorParam& vpC, double kC) -> bool {
-    const double kB = best.GetStartCurvature();
-    const int sB = bestVp.side;
-    const int sC = vpC.side;
-    if (sB == kSideBack && sC != kSideBack) return kB > 0.0;
-    if (sB == kSideBack && sC == kSideBack) {
-      if (kB < 0.0) return kC < 0.0 && kC > kB;
-      return kC < 0.0 || kB > kC;
-    }
-    if (sC == kSideBack) return kC < 0.0;
-    const int r = CompareVecAngle(best, cand, bestVp, vpC, true);
-    if (r != 0) return r == 2;
-    // Same direction: the piece bending more to the right is met first.
-    return !EqualWithin(kB, kC, kRelativeTolFloor) && kC > kB;
-  };
+  bool Found() const { return haveBest_; }
+  const CGraphCurveParam& Best() const { return best_; }
 
-  // Measures `cand` against -x; a piece that cannot be measured is no
-  // candidate.  `force` makes a measured candidate the best whatever the
-  // ordering says.
-  auto offer = [&](const CGraphCurveParam& candIn, bool force) {
+  /// Measures `candIn` against -x; a piece that cannot be measured is no
+  /// candidate.  `force` makes a measured candidate the best whatever the
+  /// ordering says.
+  void Offer(const CGraphCurveParam& candIn, bool force) {
     CGraphCurveParam cand = candIn;
     CGraphVectorParam vp;
     const double kC = cand.GetStartCurvature();
-    if (!VectorsMult(0.0, ref, kC, cand.GetStartVector(), vp)) return;
-    if (haveBest && !force && bestStays(cand, vp, kC)) return;
-    haveBest = true;
-    best = cand;
-    bestVp = vp;
-  };
+    if (!g_.VectorsMult(0.0, CVec2<double>(-1.0, 0.0), kC, cand.GetStartVector(), vp)) return;
+    if (haveBest_ && !force && BestStays(cand, vp, kC)) return;
+    haveBest_ = true;
+    best_ = cand;
+    bestVp_ = vp;
+  }
 
-  // Whether the best piece, run backwards from the start place, bends
-  // clockwise at its extreme point towards (-1, -1): a piece ending at the
-  // start place that turns away below it loses to a piece starting there.
-  auto bestBendsAway = [&]() -> bool {
-    if (!haveBest || !best.curve || !best.curve->curve) return false;
-    CCurve2d* copy = best.curve->curve->Clone();
+  /// Whether the best piece, run backwards from the start place, bends
+  /// clockwise at its extreme point towards (-1, -1): a piece ending at the
+  /// start place that turns away below it loses to a piece starting there.
+  bool BestBendsAway() const {
+    if (!haveBest_ || !best_.curve || !best_.curve->curve) return false;
+    CCurve2d* copy = best_.curve->curve->Clone();
     if (!copy) return false;
     bool away = false;
-    if (std::fabs(copy->EndT() - t0) <= DBL_EPSILON) {
+    if (std::fabs(copy->EndT() - t0_) <= DBL_EPSILON) {
       copy->Reverse();
       const double nan = std::numeric_limits<double>::quiet_NaN();
       ExtremalPoint2d first{CVec2<double>(0.0, 0.0), nan, -1, nan};
@@ -152,7 +132,41 @@ bool CSearchGraph::GetStartCurve(CGraphCurve* curve, const double& t, CGraphCurv
     }
     copy->Free();
     return away;
-  };
+  }
+
+ private:
+  // True when the best piece B keeps its place against the candidate C.
+  // Side 0 is a piece leaving along -x, told from the others by its
+  // curvature alone: bending up (positive) it is met before every other
+  // direction, bending down after every other.
+  bool BestStays(CGraphCurveParam& cand, CGraphVectorParam& vpC, double kC) {
+    const double kB = best_.GetStartCurvature();
+    const int sB = bestVp_.side;
+    const int sC = vpC.side;
+    if (sB == kSideBack && sC != kSideBack) return kB > 0.0;
+    if (sB == kSideBack && sC == kSideBack) {
+      if (kB < 0.0) return kC < 0.0 && kC > kB;
+      return kC < 0.0 || kB > kC;
+    }
+    if (sC == kSideBack) return kC < 0.0;
+    const int r = g_.CompareVecAngle(best_, cand, bestVp_, vpC, true);
+    if (r != 0) return r == 2;
+    // Same direction: the piece bending more to the right is met first.
+    return !EqualWithin(kB, kC, kRelativeTolFloor) && kC > kB;
+  }
+
+  CSearchGraph& g_;
+  const double t0_;
+  bool haveBest_ = false;
+  CGraphCurveParam best_;
+  CGraphVectorParam bestVp_;
+};
+
+bool CSearchGraph::GetStartCurve(CGraphCurve* curve, const double& t, CGraphCurveParam& piece) {
+  if (!curve) return false;
+  const double eps = distEpsilon;
+  const double t0 = t;
+  StartPieceChoice choice(*this, t0);
 
   std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
   std::size_t at = places.size();
@@ -166,8 +180,8 @@ bool CSearchGraph::GetStartCurve(CGraphCurve* curve, const double& t, CGraphCurv
   if (at < places.size()) {
     // The given curve itself, both ways from the start place.
     CGraphPlace* p = places[at];
-    if (CGraphPlace* f = GetForwardsPlace(curve, p)) offer(CGraphCurveParam(curve, p, f), false);
-    if (CGraphPlace* k = GetBackwardsPlace(curve, p)) offer(CGraphCurveParam(curve, p, k), false);
+    if (CGraphPlace* f = GetForwardsPlace(curve, p)) choice.Offer(CGraphCurveParam(curve, p, f), false);
+    if (CGraphPlace* k = GetBackwardsPlace(curve, p)) choice.Offer(CGraphCurveParam(curve, p, k), false);
 
     // The curves crossing at the start place.
     for (std::size_t i = at; i < places.size() && EqualWithin(t0, places[i]->t, eps); ++i) {
@@ -182,16 +196,16 @@ bool CSearchGraph::GetStartCurve(CGraphCurve* curve, const double& t, CGraphCurv
         w->SetIsPlaceDealed(true);
         continue;
       }
-      if (f) offer(CGraphCurveParam(o, w, f), bestBendsAway());
-      if (k) offer(CGraphCurveParam(o, w, k), false);
+      if (f) choice.Offer(CGraphCurveParam(o, w, f), choice.BestBendsAway());
+      if (k) choice.Offer(CGraphCurveParam(o, w, k), false);
     }
   }
 
-  if (!haveBest) {
+  if (!choice.Found()) {
     curve->SetIsDealed(true);
     return false;
   }
-  piece = best;
+  piece = choice.Best();
   piece.curve->SetIsDealed(true);
   piece.curve->SetIsStartCurveDealed(true);
   return true;
