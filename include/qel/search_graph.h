@@ -555,6 +555,13 @@ class QEL_API CSearchGraph {
   /// (within `g_DistEpsilon`) starts on the piece leaving the junction first
   /// clockwise from straight up (`StartAtJunctionBelow`); any other hit on
   /// the piece that holds it.
+  /// The region stage of a pick: the first loop that a walk from a curve
+  /// below `pt` closes around it, as a new polygon (its pieces and cut-off
+  /// loops in `rec`), or null.
+  CPolygon* FindPickRegion(const CVec2<double>& pt, CSearchPolygon& rec);
+  /// The hole stage of a pick: the outer boundaries of the groups left free
+  /// inside `rec.polygon` become its holes, unless `pt` lies in one of them.
+  void AddPickRegionHoles(const CVec2<double>& pt, CSearchPolygon& rec);
   bool GetClosestStartCurve(const CVec2<double>& pt, CGraphCurveParam& start);
   /// The start piece for a point straight above the junction at `place` of
   /// `curve`: of the pieces leaving the junction on curves not excluded,

@@ -54,12 +54,32 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
   if (flags & kNeedPlaceRepair) CheckPlacesInDisEpsilon();
   BeginSearchWork();
 
-  // Region stage: from the nearest curve below the point, then from the
-  // next one below, until a loop around the point closes.  A probe that
-  // grazes a curve where it turns vertical (within the tolerance) cannot
-  // tell on which side of it it passes: when no loop is found, the probe
-  // is tried again a few tolerances to either side of the point, the loop
-  // still having to hold the point itself.
+  rec.polygon = FindPickRegion(pt, rec);
+  if (rec.polygon) AddPickRegionHoles(pt, rec);
+
+  // A region whose holes were not all found would fill them: a search cut
+  // short finds nothing.
+  if (searchStatus != SearchStatus::kComplete && rec.polygon) {
+    FreePolygon(rec.polygon);
+    rec.Clear();
+  }
+
+  ResetState();
+  search_detail::CheckAfterSearch(*this, "SearchPolygon");
+  if (!keepPieceLists) {
+    rec.curveParams.clear();
+    rec.loopCurveParams.clear();
+  }
+  return rec.polygon != nullptr;
+}
+
+CPolygon* CSearchGraph::FindPickRegion(const CVec2<double>& pt, CSearchPolygon& rec) {
+  // From the nearest curve below the point, then from the next one below,
+  // until a loop around the point closes.  A probe that grazes a curve
+  // where it turns vertical (within the tolerance) cannot tell on which
+  // side of it it passes: when no loop is found, the probe is tried again a
+  // few tolerances to either side of the point, the loop still having to
+  // hold the point itself.
   CPolygon* region = nullptr;
   const double offsets[3] = {0.0, kProbeShiftTolerances * distEpsilon, -kProbeShiftTolerances * distEpsilon};
   for (int probe = 0; probe < 3 && !region; ++probe) {
@@ -88,60 +108,46 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
     }
   }
   pathCurveSet.clear();
-  rec.polygon = region;
+  return region;
+}
 
-  if (region) {
-    // Hole stage: the outer boundaries of what is left free inside.
-    SetOutPlaceDealed(rec);
-    std::vector<CSearchPolygon> islands;
-    CGraphCurveParam start;
-    double t = 0.0;
-    for (uint32_t pass = 0; pass < curveCount && SearchWorkLeft(); ++pass) {
-      CGraphCurve* c = GetStartPt(t);
-      if (!c) break;
-      const std::size_t before = islands.size();
-      if (GetStartCurve(c, t, start) && GetOutPolygons(start, islands)) SetRelaDealed(start.curve);
-      // Nothing inside an island becomes another hole.
-      for (std::size_t i = before; i < islands.size(); ++i) SetInnerCurveDealed(islands[i]);
-      pathCurveSet.clear();
-    }
-
-    const std::size_t cutOffLoops = rec.loopCurveParams.size();
-    for (CSearchPolygon& island : islands) {
-      rec.loopCurveParams.emplace_back();
-      ReverseCurveParams(island.curveParams, rec.loopCurveParams.back());
-    }
-    if (!islands.empty()) {
-      CPolygon* withHoles = GetPolygon(rec, false);
-      if (!withHoles) {
-        FreePolygon(region);
-        rec.Clear();
-      } else if (InsideOrOn(GetPointPolygonPosition(pt, withHoles))) {
-        FreePolygon(region);
-        rec.polygon = withHoles;
-      } else {
-        // The point lies in a hole: the region goes back without holes.
-        FreePolygon(withHoles);
-        rec.polygon = region;
-        rec.loopCurveParams.resize(cutOffLoops);
-      }
-    }
+void CSearchGraph::AddPickRegionHoles(const CVec2<double>& pt, CSearchPolygon& rec) {
+  CPolygon* region = rec.polygon;
+  // The outer boundaries of what is left free inside.
+  SetOutPlaceDealed(rec);
+  std::vector<CSearchPolygon> islands;
+  CGraphCurveParam start;
+  double t = 0.0;
+  for (uint32_t pass = 0; pass < curveCount && SearchWorkLeft(); ++pass) {
+    CGraphCurve* c = GetStartPt(t);
+    if (!c) break;
+    const std::size_t before = islands.size();
+    if (GetStartCurve(c, t, start) && GetOutPolygons(start, islands)) SetRelaDealed(start.curve);
+    // Nothing inside an island becomes another hole.
+    for (std::size_t i = before; i < islands.size(); ++i) SetInnerCurveDealed(islands[i]);
+    pathCurveSet.clear();
   }
 
-  // A region whose holes were not all found would fill them: a search cut
-  // short finds nothing.
-  if (searchStatus != SearchStatus::kComplete && rec.polygon) {
-    FreePolygon(rec.polygon);
-    rec.Clear();
+  const std::size_t cutOffLoops = rec.loopCurveParams.size();
+  for (CSearchPolygon& island : islands) {
+    rec.loopCurveParams.emplace_back();
+    ReverseCurveParams(island.curveParams, rec.loopCurveParams.back());
   }
-
-  ResetState();
-  search_detail::CheckAfterSearch(*this, "SearchPolygon");
-  if (!keepPieceLists) {
-    rec.curveParams.clear();
-    rec.loopCurveParams.clear();
+  if (!islands.empty()) {
+    CPolygon* withHoles = GetPolygon(rec, false);
+    if (!withHoles) {
+      FreePolygon(region);
+      rec.Clear();
+    } else if (InsideOrOn(GetPointPolygonPosition(pt, withHoles))) {
+      FreePolygon(region);
+      rec.polygon = withHoles;
+    } else {
+      // The point lies in a hole: the region goes back without holes.
+      FreePolygon(withHoles);
+      rec.polygon = region;
+      rec.loopCurveParams.resize(cutOffLoops);
+    }
   }
-  return rec.polygon != nullptr;
 }
 
 }  // namespace qel
