@@ -81,126 +81,158 @@ void CSearchGraph::SearchOutPolygons(std::vector<CPolygon*>& polygons) {
   }
 }
 
-bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSearchPolygon>& out) {
-  if (!start.curve || !start.endPlace) return false;
-  const double eps = distEpsilon;
-  CGraphCurveParam cur = start;
-  WalkPath path(eps);
-  CGraphCurveParam pending;
-  bool havePending = false;
-  bool cut = false;
-  const int64_t maxSteps = search_detail::StepBudget(pieceCount);
+/// The working state of one outer walk (`GetOutPolygons`).
+class OuterWalk {
+ public:
+  OuterWalk(CSearchGraph& g, const CGraphCurveParam& start, std::vector<CSearchPolygon>& out)
+      : g_(g), start_(start), out_(out), eps_(g.distEpsilon), cur_(start), path_(g.distEpsilon) {}
+
+  bool Run() {
+    if (!start_.curve || !start_.endPlace) return false;
+    const int64_t maxSteps = search_detail::StepBudget(g_.pieceCount);
+    for (int64_t step = 0;; ++step) {
+      if (step >= maxSteps) {
+        g_.NoteWalkGivenUp();
+        break;
+      }
+      if (!g_.SpendSearchStep()) break;
+      g_.pathCurveSet.insert(cur_.curve);
+
+      if (!path_.Empty() && InPlaceList(cur_.curve, cur_.endPlace)) {
+        const std::size_t k = path_.FindFirstStartNear(cur_.endPlace->point);
+        if (k == 0) {
+          cut_ = true;
+          const AtStart at = BackAtStart();
+          if (at == AtStart::kClosed) return true;
+          if (at == AtStart::kFailed) return false;
+          continue;
+        }
+        if (k != kNoPathPiece) {
+          cut_ = true;
+          CutOffLoop(k);
+        }
+      }
+      if (!Advance()) break;
+    }
+    if (cut_) start_.curve->SetIsOuterCurve(true);
+    return cut_;
+  }
+
+ private:
+  enum class AtStart { kClosed, kGoesOn, kFailed };
+
+  // Back at the start.  Where the outline touches itself at its start, the
+  // rightmost way on from here is not the first piece: the loop closed so
+  // far is a boundary of its own and the walk goes on along that way, as
+  // where it came back to any other place of its path.
+  AtStart BackAtStart() {
+    CGraphCurveParam probe = cur_;
+    CGraphCurveParam onward;
+    const CGraphCurveParam first = path_.Pieces().front();
+    if (g_.GetNextCurve(probe, onward, false) && !walk::RunsBetweenEndsOf(onward, first, eps_)) {
+      path_.Push(cur_);
+      CSearchPolygon loop;
+      path_.MoveTail(0, loop.curveParams);
+      if (!g_.IsAnticlosewiseCurveParam(loop.curveParams)) return AtStart::kFailed;
+      for (CGraphCurveParam& q : loop.curveParams) {
+        DealWithTwin(q.startPlace);
+        DealWithTwin(q.endPlace);
+      }
+      KeepLoop(loop);
+      // The walk goes on from the start, which the loop's marking has
+      // closed.
+      Undeal(cur_.endPlace);
+      Undeal(first.startPlace);
+      pending_ = first;
+      havePending_ = true;
+      cur_ = onward;
+      return AtStart::kGoesOn;
+    }
+    path_.Push(cur_);
+    std::vector<CGraphCurveParam>& pieces = path_.Pieces();
+    if (!g_.IsAnticlosewiseCurveParam(pieces)) return AtStart::kFailed;
+    for (CGraphCurveParam& q : pieces) q.curve->SetIsDealed(true);
+    CSearchPolygon rec;
+    rec.curveParams = std::move(pieces);
+    g_.SetCurveParamsOutOfSearchPolygonOutFlag(rec);
+    out_.push_back(std::move(rec));
+    return AtStart::kClosed;
+  }
+
+  // Back at a place passed before, the start of path piece k: the stretch
+  // from there on, with the current piece, is a loop of its own.
+  void CutOffLoop(std::size_t k) {
+    CSearchPolygon loop;
+    std::vector<CGraphCurveParam>& s = loop.curveParams;
+    path_.MoveTail(k, s);
+    for (CGraphCurveParam& q : s) {
+      DealWithTwin(q.startPlace);
+      DealWithTwin(q.endPlace);
+    }
+    DealWithTwin(cur_.startPlace);
+    // The joint is to meet through twin places.
+    g_.CorrectTheNextPlace(cur_, s.front());
+    g_.CorrectThePlace(s.front(), cur_);
+    DealWithTwin(cur_.endPlace);
+    s.push_back(cur_);
+    cur_ = path_.Pop();
+    const CGraphCurveParam firstOfLoop = s.front();
+    if (g_.AdjustToAnticlosewiseCurveParam(s)) {
+      KeepLoop(loop);
+      pending_ = firstOfLoop;
+      havePending_ = true;
+    }
+    // The walk goes on from the joint, which the loop's marking has just
+    // closed: where several curves meet there, the place that leads on may
+    // be the one the loop ended at.
+    Undeal(cur_.endPlace);
+  }
+
   // A loop cut off the walk is a boundary of its own: its curves are
   // finished and the branches into it closed.
-  auto keepLoop = [&](CSearchPolygon& loop) {
+  void KeepLoop(CSearchPolygon& loop) {
     for (CGraphCurveParam& q : loop.curveParams) q.curve->SetIsDealed(true);
-    SetCurveParamsInSelfIntSearchPolygonDealed(loop);
-    out.push_back(std::move(loop));
-  };
+    g_.SetCurveParamsInSelfIntSearchPolygonDealed(loop);
+    out_.push_back(std::move(loop));
+  }
 
-  for (int64_t step = 0;; ++step) {
-    if (step >= maxSteps) {
-      NoteWalkGivenUp();
-      break;
-    }
-    if (!SpendSearchStep()) break;
-    pathCurveSet.insert(cur.curve);
-
-    if (!path.Empty() && InPlaceList(cur.curve, cur.endPlace)) {
-      const std::size_t k = path.FindFirstStartNear(cur.endPlace->point);
-      if (k != kNoPathPiece) {
-        cut = true;
-        if (k == 0) {
-          // Back at the start.  Where the outline touches itself at its
-          // start, the rightmost way on from here is not the first piece:
-          // the loop closed so far is a boundary of its own and the walk
-          // goes on along that way, as where it came back to any other
-          // place of its path.
-          CGraphCurveParam probe = cur;
-          CGraphCurveParam onward;
-          const CGraphCurveParam first = path.Pieces().front();
-          if (GetNextCurve(probe, onward, false) && !walk::RunsBetweenEndsOf(onward, first, eps)) {
-            path.Push(cur);
-            CSearchPolygon loop;
-            path.MoveTail(0, loop.curveParams);
-            if (!IsAnticlosewiseCurveParam(loop.curveParams)) return false;
-            for (CGraphCurveParam& q : loop.curveParams) {
-              DealWithTwin(q.startPlace);
-              DealWithTwin(q.endPlace);
-            }
-            keepLoop(loop);
-            // The walk goes on from the start, which the loop's marking
-            // has closed.
-            Undeal(cur.endPlace);
-            Undeal(first.startPlace);
-            pending = first;
-            havePending = true;
-            cur = onward;
-            continue;
-          }
-          path.Push(cur);
-          std::vector<CGraphCurveParam>& pieces = path.Pieces();
-          if (!IsAnticlosewiseCurveParam(pieces)) return false;
-          for (CGraphCurveParam& q : pieces) q.curve->SetIsDealed(true);
-          CSearchPolygon rec;
-          rec.curveParams = std::move(pieces);
-          SetCurveParamsOutOfSearchPolygonOutFlag(rec);
-          out.push_back(std::move(rec));
-          return true;
-        }
-        // Back at a place passed before: the stretch from there on, with
-        // the current piece, is a loop of its own.
-        CSearchPolygon loop;
-        std::vector<CGraphCurveParam>& s = loop.curveParams;
-        path.MoveTail(k, s);
-        for (CGraphCurveParam& q : s) {
-          DealWithTwin(q.startPlace);
-          DealWithTwin(q.endPlace);
-        }
-        DealWithTwin(cur.startPlace);
-        // The joint is to meet through twin places.
-        CorrectTheNextPlace(cur, s.front());
-        CorrectThePlace(s.front(), cur);
-        DealWithTwin(cur.endPlace);
-        s.push_back(cur);
-        cur = path.Pop();
-        const CGraphCurveParam firstOfLoop = s.front();
-        if (AdjustToAnticlosewiseCurveParam(s)) {
-          keepLoop(loop);
-          pending = firstOfLoop;
-          havePending = true;
-        }
-        // The walk goes on from the joint, which the loop's marking has just
-        // closed: where several curves meet there, the place that leads on
-        // may be the one the loop ended at.
-        Undeal(cur.endPlace);
-      }
-    }
-
+  // One step on, or one step back out of a dead end; false when the walk
+  // cannot go on.
+  bool Advance() {
     // Right after a loop was cut off, its first piece is no way on: the
     // next best turn is taken instead.
     CGraphCurveParam next;
-    const bool found = GetNextCurveAvoiding(cur, next, false, havePending ? &pending : nullptr);
-    havePending = false;
-
+    const bool found = g_.GetNextCurveAvoiding(cur_, next, false, havePending_ ? &pending_ : nullptr);
+    havePending_ = false;
     if (found) {
-      path.Push(cur);
-      cur = next;
-      if (path.Size() > static_cast<std::size_t>(std::max<int32_t>(pieceCount, 0)) + 1) break;
+      path_.Push(cur_);
+      cur_ = next;
+      if (path_.Size() > static_cast<std::size_t>(std::max<int32_t>(g_.pieceCount, 0)) + 1) return false;
     } else {
-      if (path.Empty()) {
-        Undeal(cur.startPlace);
-        break;
+      if (path_.Empty()) {
+        Undeal(cur_.startPlace);
+        return false;
       }
-      Deal(cur.endPlace);
-      cur = path.Pop();
-      Undeal(cur.endPlace);
+      Deal(cur_.endPlace);
+      cur_ = path_.Pop();
+      Undeal(cur_.endPlace);
     }
-    if (!cur.endPlace) break;
+    return cur_.endPlace != nullptr;
   }
 
-  if (cut) start.curve->SetIsOuterCurve(true);
-  return cut;
+  CSearchGraph& g_;
+  const CGraphCurveParam start_;
+  std::vector<CSearchPolygon>& out_;
+  const double eps_;
+  CGraphCurveParam cur_;
+  WalkPath path_;
+  CGraphCurveParam pending_;
+  bool havePending_ = false;
+  bool cut_ = false;
+};
+
+bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSearchPolygon>& out) {
+  return OuterWalk(*this, start, out).Run();
 }
 
 }  // namespace qel
