@@ -658,6 +658,7 @@ class QEL_API CSearchGraph {
   friend class RegionDivision;  // the working state of one DividePolygon call
   friend class StartPieceChoice;  // the start piece choice of GetStartCurve
   friend class OuterWalk;         // the working state of one GetOutPolygons walk
+  friend class OutlineMarking;    // the marking of SetOutPlaceDealed
 
   /// Cuts the anticlockwise loop `rec` (its outer list) one step further:
   /// a chord that leaves the loop into its inside and lands on it again

@@ -40,73 +40,85 @@ void DealCurve(CGraphCurve* c) {
 
 }  // namespace
 
-void CSearchGraph::SetOutPlaceDealed(CSearchPolygon& rec) {
-  CPolygon* polygon = rec.polygon;
-  if (!polygon) return;
-  const CBox2<double> bound = InsideBound(polygon, distEpsilon);
+/// The marking before a pick's hole search (`SetOutPlaceDealed`): the
+/// places and curves of the outline, then the marks of every curve.
+class OutlineMarking {
+ public:
+  OutlineMarking(CSearchGraph& g, CSearchPolygon& rec)
+      : g_(g), rec_(rec), polygon_(rec.polygon), bound_(InsideBound(rec.polygon, g.distEpsilon)) {}
+
+  void Run() {
+    GatherOutline();
+    WidenStart();
+    // The closing walk dealt the outline's first position, where it stopped
+    // before it could turn into a loop hanging there into the region; open
+    // the position again so that the island search finds such a loop.  The
+    // outline's own pieces stay shut: their far ends are dealt below.
+    for (CGraphPlace* p : startPlaces_) p->SetIsPlaceDealed(false);
+    for (CGraphCurveTree::Iterator it = g_.rtree.Begin(); !it.AtEnd(); it.Advance()) Mark(it.Current());
+  }
+
+ private:
   // Only a point within the polygon's box is worth a classification.
-  auto inside = [&](const CVec2<double>& p) {
-    return bound.Contains(p) && GetPointPolygonPosition(p, polygon) == kPosInside;
-  };
+  bool Inside(const CVec2<double>& p) {
+    return bound_.Contains(p) && g_.GetPointPolygonPosition(p, polygon_) == kPosInside;
+  }
+
+  void AddPosition(CGraphCurve* c, CGraphPlace* p) {
+    if (!p || loopPlaceSet_.count(p)) return;
+    const std::size_t from = loopPlaces_.size();
+    g_.GetSamePlaceList(c, p, loopPlaces_);
+    for (std::size_t i = from; i < loopPlaces_.size(); ++i) loopPlaceSet_.insert(loopPlaces_[i]);
+  }
 
   // The places at every position of the outline and the curves through
   // them; the places and curves at the outline's first position.
-  std::vector<CGraphPlace*> loopPlaces;
-  std::unordered_set<const CGraphPlace*> loopPlaceSet;
-  std::unordered_set<const CGraphCurve*> loopCurves;
-  std::vector<CGraphPlace*> startPlaces;
-  std::vector<CGraphCurve*> startCurves;
-  auto addPosition = [&](CGraphCurve* c, CGraphPlace* p) {
-    if (!p || loopPlaceSet.count(p)) return;
-    const std::size_t from = loopPlaces.size();
-    GetSamePlaceList(c, p, loopPlaces);
-    for (std::size_t i = from; i < loopPlaces.size(); ++i) loopPlaceSet.insert(loopPlaces[i]);
-  };
-  for (std::size_t i = 0; i < rec.curveParams.size(); ++i) {
-    CGraphCurveParam& q = rec.curveParams[i];
-    if (!q.curve) continue;
-    if (i == 0) {
-      AddUnique(startCurves, q.curve);
-      GetSamePlaceList(q.curve, q.startPlace, startPlaces);
+  void GatherOutline() {
+    for (std::size_t i = 0; i < rec_.curveParams.size(); ++i) {
+      CGraphCurveParam& q = rec_.curveParams[i];
+      if (!q.curve) continue;
+      if (i == 0) {
+        AddUnique(startCurves_, q.curve);
+        g_.GetSamePlaceList(q.curve, q.startPlace, startPlaces_);
+      }
+      loopCurves_.insert(q.curve);
+      AddPosition(q.curve, q.startPlace);
+      AddPosition(q.curve, q.endPlace);
     }
-    loopCurves.insert(q.curve);
-    addPosition(q.curve, q.startPlace);
-    addPosition(q.curve, q.endPlace);
-  }
-  for (const CGraphPlace* p : loopPlaces) {
-    if (p->otherCurve) loopCurves.insert(p->otherCurve);
-  }
-  // Widen the first position to the curves crossing there, once.
-  const std::size_t n = startPlaces.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    CGraphPlace* p = startPlaces[i];
-    if (!p->otherCurve || std::find(startCurves.begin(), startCurves.end(), p->otherCurve) != startCurves.end()) {
-      continue;
+    for (const CGraphPlace* p : loopPlaces_) {
+      if (p->otherCurve) loopCurves_.insert(p->otherCurve);
     }
-    startCurves.push_back(p->otherCurve);
-    GetSamePlaceList(p->otherCurve, p->twin, startPlaces);
   }
-  const std::unordered_set<const CGraphPlace*> startPlaceSet(startPlaces.begin(), startPlaces.end());
-  // The closing walk dealt the outline's first position, where it stopped
-  // before it could turn into a loop hanging there into the region; open
-  // the position again so that the island search finds such a loop.  The
-  // outline's own pieces stay shut: their far ends are dealt below.
-  for (CGraphPlace* p : startPlaces) p->SetIsPlaceDealed(false);
 
-  for (CGraphCurveTree::Iterator it = rtree.Begin(); !it.AtEnd(); it.Advance()) {
-    CGraphCurve* c = it.Current();
-    if (c->GetIsDealed()) continue;
-    if (!loopCurves.count(c)) {
+  // Widens the first position to the curves crossing there, once.
+  void WidenStart() {
+    const std::size_t n = startPlaces_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      CGraphPlace* p = startPlaces_[i];
+      if (!p->otherCurve || IsStartCurve(p->otherCurve)) continue;
+      startCurves_.push_back(p->otherCurve);
+      g_.GetSamePlaceList(p->otherCurve, p->twin, startPlaces_);
+    }
+    startPlaceSet_.insert(startPlaces_.begin(), startPlaces_.end());
+  }
+
+  bool IsStartCurve(const CGraphCurve* c) const {
+    return std::find(startCurves_.begin(), startCurves_.end(), c) != startCurves_.end();
+  }
+
+  void Mark(CGraphCurve* c) {
+    if (c->GetIsDealed()) return;
+    if (!loopCurves_.count(c)) {
       // It may belong to an island.
-      if (inside(c->curve->StartPoint())) continue;
+      if (Inside(c->curve->StartPoint())) return;
       DealCurve(c);
-    } else if (std::find(startCurves.begin(), startCurves.end(), c) == startCurves.end()) {
+    } else if (!IsStartCurve(c)) {
       DealCurve(c);
     } else {
       bool reachesIn = false;
       for (CGraphPlace* p : *c->GetPlaceList()) {
-        if (startPlaceSet.count(p)) continue;
-        if (inside(p->point)) {
+        if (startPlaceSet_.count(p)) continue;
+        if (Inside(p->point)) {
           reachesIn = true;
         } else {
           p->SetIsPlaceDealed(true);
@@ -115,6 +127,22 @@ void CSearchGraph::SetOutPlaceDealed(CSearchPolygon& rec) {
       if (!reachesIn) c->SetIsDealed(true);
     }
   }
+
+  CSearchGraph& g_;
+  CSearchPolygon& rec_;
+  CPolygon* polygon_;
+  const CBox2<double> bound_;
+  std::vector<CGraphPlace*> loopPlaces_;
+  std::unordered_set<const CGraphPlace*> loopPlaceSet_;
+  std::unordered_set<const CGraphCurve*> loopCurves_;
+  std::vector<CGraphPlace*> startPlaces_;
+  std::vector<CGraphCurve*> startCurves_;
+  std::unordered_set<const CGraphPlace*> startPlaceSet_;
+};
+
+void CSearchGraph::SetOutPlaceDealed(CSearchPolygon& rec) {
+  if (!rec.polygon) return;
+  OutlineMarking(*this, rec).Run();
 }
 
 void CSearchGraph::SetInnerCurveDealed(CSearchPolygon& rec) {
