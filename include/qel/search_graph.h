@@ -659,6 +659,7 @@ class QEL_API CSearchGraph {
   friend class StartPieceChoice;  // the start piece choice of GetStartCurve
   friend class OuterWalk;         // the working state of one GetOutPolygons walk
   friend class OutlineMarking;    // the marking of SetOutPlaceDealed
+  friend class IslandMatching;    // the matching of MatchInnerLoop
 
   /// Cuts the anticlockwise loop `rec` (its outer list) one step further:
   /// a chord that leaves the loop into its inside and lands on it again

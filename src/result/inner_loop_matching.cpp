@@ -12,77 +12,103 @@
 
 namespace qel {
 
-void CSearchGraph::MatchInnerLoop(std::vector<CSearchPolygon>& regions, std::vector<CSearchPolygon>& islands) {
-  const size_t islandCount = islands.size();
+/// The matching of `MatchInnerLoop`: for each region in turn the free
+/// islands it contains, then the nested ones given back; at the end each
+/// island's outline, reversed, goes to its region as a hole.
+class IslandMatching {
+ public:
+  IslandMatching(CSearchGraph& g, std::vector<CSearchPolygon>& regions, std::vector<CSearchPolygon>& islands)
+      : g_(g), regions_(regions), islands_(islands), match_(islands.size(), -1) {}
+
+  void Run() {
+    for (size_t j = 0; j < regions_.size(); ++j) {
+      if (regions_[j].curveParams.empty()) continue;
+      TakeIslandsInside(j);
+      GiveBackNested();
+    }
+    AttachHoles();
+  }
+
+ private:
   // An island is judged by one point: the start of its first piece.
-  auto inside = [this, &islands](size_t island, CPolygon* polygon) {
-    const CSearchPolygon& rec = islands[island];
+  bool Inside(size_t island, CPolygon* polygon) {
+    const CSearchPolygon& rec = islands_[island];
     if (rec.curveParams.empty() || !rec.curveParams.front().startPlace || !polygon) return false;
-    return GetPointPolygonPosition(rec.curveParams.front().startPlace->point, polygon) == kPosInside;
-  };
+    return g_.GetPointPolygonPosition(rec.curveParams.front().startPlace->point, polygon) == kPosInside;
+  }
 
-  std::vector<long> match(islandCount, -1);
-  std::vector<size_t> taken;
-  for (size_t j = 0; j < regions.size(); ++j) {
-    CSearchPolygon& region = regions[j];
-    if (region.curveParams.empty()) continue;
-
-    // Provisional matching: every free island this region contains, its
-    // polygon built anew.  A test point outside the box of the region's
-    // outer loop (grown by the tolerance) cannot be inside it: the box test
-    // only spares the classification.
-    taken.clear();
+  // Provisional matching: every free island region j contains, its polygon
+  // built anew.  A test point outside the box of the region's outer loop
+  // (grown by the tolerance) cannot be inside it: the box test only spares
+  // the classification.
+  void TakeIslandsInside(size_t j) {
+    taken_.clear();
+    CSearchPolygon& region = regions_[j];
     CLoop* outer = region.polygon ? region.polygon->GetLoop(0) : nullptr;
-    if (!outer) continue;
+    if (!outer) return;
     const CBox2<double> box = outer->Box();
-    for (size_t i = 0; i < islandCount; ++i) {
-      CSearchPolygon& island = islands[i];
-      if (match[i] >= 0 || island.curveParams.empty() || !island.curveParams.front().startPlace) continue;
-      if (!box.Contains(island.curveParams.front().startPlace->point, distEpsilon)) continue;
-      if (!inside(i, region.polygon)) continue;
-      EraseMapInfoBeforDeletePoly(island.polygon);
-      FreePolygon(island.polygon);
-      island.polygon = GetPolygon(island, fillCoedgeMap);
+    for (size_t i = 0; i < islands_.size(); ++i) {
+      CSearchPolygon& island = islands_[i];
+      if (match_[i] >= 0 || island.curveParams.empty() || !island.curveParams.front().startPlace) continue;
+      if (!box.Contains(island.curveParams.front().startPlace->point, g_.distEpsilon)) continue;
+      if (!Inside(i, region.polygon)) continue;
+      g_.EraseMapInfoBeforDeletePoly(island.polygon);
+      g_.FreePolygon(island.polygon);
+      island.polygon = g_.GetPolygon(island, g_.fillCoedgeMap);
       if (island.polygon) {
-        match[i] = static_cast<long>(j);
-        taken.push_back(i);
+        match_[i] = static_cast<long>(j);
+        taken_.push_back(i);
       }
     }
+  }
 
-    // Nesting: an island inside another one taken here is no direct hole of
-    // this region; it stays free for a region nearer to it.
-    for (size_t k = 0; k < taken.size(); ++k) {
-      const size_t f = taken[k];
-      if (match[f] < 0) continue;
-      for (size_t m = k + 1; m < taken.size(); ++m) {
-        const size_t g = taken[m];
-        if (islands[g].curveParams.empty()) continue;
-        if (inside(f, islands[g].polygon)) {
-          match[f] = -1;
+  // Nesting: an island inside another one just taken is no direct hole of
+  // that region; it stays free for a region nearer to it.
+  void GiveBackNested() {
+    for (size_t k = 0; k < taken_.size(); ++k) {
+      const size_t f = taken_[k];
+      if (match_[f] < 0) continue;
+      for (size_t m = k + 1; m < taken_.size(); ++m) {
+        const size_t h = taken_[m];
+        if (islands_[h].curveParams.empty()) continue;
+        if (Inside(f, islands_[h].polygon)) {
+          match_[f] = -1;
           break;
         }
-        if (inside(g, islands[f].polygon)) match[g] = -1;
+        if (Inside(h, islands_[f].polygon)) match_[h] = -1;
       }
     }
   }
 
-  for (size_t i = 0; i < islandCount; ++i) {
-    CSearchPolygon& island = islands[i];
-    const long j = match[i];
-    CPolygon* target = j >= 0 && static_cast<size_t>(j) < regions.size() ? regions[j].polygon : nullptr;
-    CLoop* outline = island.polygon ? island.polygon->GetLoop(0) : nullptr;
-    if (target && outline) {
-      KernelHold<CLoop> hole(outline->Clone());
-      hole->Reverse();
-      hole->SetDistEpsilon(distEpsilon);
-      CLoop* added = hole.get();
-      target->AddLoop(hole.get(), true);
-      hole.release();
-      if (fillCoedgeMap) CopyLoopCoedgeMap(outline, added);
+  void AttachHoles() {
+    for (size_t i = 0; i < islands_.size(); ++i) {
+      CSearchPolygon& island = islands_[i];
+      const long j = match_[i];
+      CPolygon* target = j >= 0 && static_cast<size_t>(j) < regions_.size() ? regions_[j].polygon : nullptr;
+      CLoop* outline = island.polygon ? island.polygon->GetLoop(0) : nullptr;
+      if (target && outline) {
+        KernelHold<CLoop> hole(outline->Clone());
+        hole->Reverse();
+        hole->SetDistEpsilon(g_.distEpsilon);
+        CLoop* added = hole.get();
+        target->AddLoop(hole.get(), true);
+        hole.release();
+        if (g_.fillCoedgeMap) g_.CopyLoopCoedgeMap(outline, added);
+      }
+      g_.EraseMapInfoBeforDeletePoly(island.polygon);
+      island.Free();
     }
-    EraseMapInfoBeforDeletePoly(island.polygon);
-    island.Free();
   }
+
+  CSearchGraph& g_;
+  std::vector<CSearchPolygon>& regions_;
+  std::vector<CSearchPolygon>& islands_;
+  std::vector<long> match_;
+  std::vector<size_t> taken_;
+};
+
+void CSearchGraph::MatchInnerLoop(std::vector<CSearchPolygon>& regions, std::vector<CSearchPolygon>& islands) {
+  IslandMatching(*this, regions, islands).Run();
 }
 
 void CSearchGraph::CopyLoopCoedgeMap(CLoop* loop, CLoop* reversed) {
