@@ -17,7 +17,13 @@ CEllipArc2d::CEllipArc2d(const CVec2<double>& center, const CVec2<double>& major
   const bool finite = center.IsFinite() && majorAxis.IsFinite() && std::isfinite(a_) && std::isfinite(ratio) &&
                       std::isfinite(startParam) && std::isfinite(endParam);
   const double span = finite ? detail::SweptSpan(startParam, endParam, sense_) : 0.0;
-  if (!finite || !(a_ > 0.0) || !(ratio > 0.0 && ratio <= 1.0) || !(span > 0.0) || !std::isfinite(kTwoPi * a_)) {
+  // Below this ratio the minor axis is lost in the rounding of what is
+  // computed from it: a segment run there and back, whose points along it
+  // come in no usable order.
+  constexpr double kMinRatio = 1e-12;
+  const bool flat = !(ratio >= kMinRatio);
+  if (!finite || !(a_ > 0.0) || !(ratio > 0.0 && ratio <= 1.0) || flat || !(span > 0.0) ||
+      !std::isfinite(kTwoPi * a_)) {
     degenerate_ = true;
     u_ = CVec2<double>(1.0, 0.0);
     if (!(a_ > 0.0) || !std::isfinite(a_)) a_ = 0.0;

@@ -14,6 +14,9 @@ class QEL_KERNEL_API CEllipArc2d : public CCurve2d {
   /// ELLIPSE gives them) in the given sense.  majorAxis is the vector from
   /// the centre to the end of the major axis, ratio = minor / major in (0, 1].
   /// Params a full turn or more apart (either way) give the full, closed ellipse.
+  /// Degenerate (`IsDegenerate`) when not finite, when the ratio is outside
+  /// [1e-12, 1] (flatter than that, it is a segment run there and back), or
+  /// when the span is empty.
   CEllipArc2d(const CVec2<double>& center, const CVec2<double>& majorAxis, double ratio, double startParam,
               double endParam, bool ccw = true);
 

@@ -42,6 +42,8 @@ std::vector<BadCase> BadCases() {
       {"EllipseOfZeroRatio", [] { return new CEllipArc2d(V(0, 0), V(2, 0), 0.0, 0.0, 1.0); }},
       {"EllipseOfRatioAboveOne", [] { return new CEllipArc2d(V(0, 0), V(2, 0), 1.5, 0.0, 1.0); }},
       {"EllipseOfNegativeRatio", [] { return new CEllipArc2d(V(0, 0), V(2, 0), -0.5, 0.0, 1.0); }},
+      // Flatter than the rounding of its axes: a segment run there and back.
+      {"EllipseOfDenormalRatio", [] { return new CEllipArc2d(V(0, 0), V(2, 0), 1.4e-309, 0.0, 1.0); }},
       {"EllipseOfNaNRatio", [] { return new CEllipArc2d(V(0, 0), V(2, 0), kNaN, 0.0, 1.0); }},
       {"EllipseOfZeroMajorAxis", [] { return new CEllipArc2d(V(0, 0), V(0, 0), 0.5, 0.0, 1.0); }},
       {"EllipseOfNaNMajorAxis", [] { return new CEllipArc2d(V(0, 0), V(kNaN, 1), 0.5, 0.0, 1.0); }},
