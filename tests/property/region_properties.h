@@ -337,6 +337,10 @@ class BoxGrid {
 // The outer loops have as many edges and start them at the same points,
 // within `tol` (two regions of equal area and box can still differ, as the
 // two halves of a square cut along its diagonal).
+inline qel::CVec2<double> MidPoint(const qel::CCurve2d* c) { return c->GetPoint(0.5 * (c->StartT() + c->EndT())); }
+
+/// The same edges: equal start and middle points (two halves of a lens
+/// share their ends).
 inline bool SameOutline(const qel::CPolygon* a, const qel::CPolygon* b, double tol) {
   const qel::CLoop* la = a->GetLoop(0);
   const qel::CLoop* lb = b->GetLoop(0);
@@ -346,7 +350,7 @@ inline bool SameOutline(const qel::CPolygon* a, const qel::CPolygon* b, double t
     bool found = false;
     for (int k = 0; ca && k < lb->CoedgeCount() && !found; ++k) {
       const qel::CCurve2d* cb = lb->GetCoedge(k)->GetCurve();
-      found = cb && Gap(ca->StartPoint(), cb->StartPoint()) <= tol;
+      found = cb && Gap(ca->StartPoint(), cb->StartPoint()) <= tol && Gap(MidPoint(ca), MidPoint(cb)) <= tol;
     }
     if (!found) return false;
   }
