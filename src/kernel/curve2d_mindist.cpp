@@ -216,8 +216,8 @@ void NearestBySampling(const CCurve2d& c, const CVec2<double>& p, CNearest& best
 
 }  // namespace
 
-CCurve2dMindist::CCurve2dMindist(CCurve2d* curve, bool wholeCurve)
-    : curve_(curve), wholeCurve_(wholeCurve), distance_(kInf), point_(std::nan(""), std::nan("")),
+CCurve2dMindist::CCurve2dMindist(CCurve2d* curve, bool)
+    : curve_(curve), distance_(kInf), point_(std::nan(""), std::nan("")),
       param_(std::nan("")) {}
 
 void CCurve2dMindist::SetQueryPoint(const CVec2<double>& p) {

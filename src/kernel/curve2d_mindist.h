@@ -24,7 +24,6 @@ class QEL_KERNEL_API CCurve2dMindist {
 
  private:
   CCurve2d* curve_;
-  bool wholeCurve_;
   double distance_;
   CVec2<double> point_;
   double param_;
