@@ -26,6 +26,7 @@
 #include "search/place_mark_notes.h"
 #include "search/place_marks.h"
 #include "search/walk_path.h"
+#include "walk/piece_ends.h"
 
 namespace qel {
 namespace {
@@ -39,6 +40,20 @@ bool SamePiece(const CGraphCurveParam& a, const CGraphCurveParam& b) {
 }
 
 CGraphCurveParam Reversed(const CGraphCurveParam& p) { return CGraphCurveParam(p.curve, p.endPlace, p.startPlace); }
+
+// The point halfway along a piece's parameters.
+CVec2<double> MidPoint(const CGraphCurveParam& p) {
+  return p.curve->GetCurve()->GetPoint(0.5 * (p.startPlace->t + p.endPlace->t));
+}
+
+// Whether `a` runs along `b`, within `tol`: between the same ends, through
+// the same middle.  A copy of a loop piece on another curve is no chord:
+// taking it would hand on the same loop, the piece swapped for its copy,
+// for ever.
+bool RunsAlongPiece(const CGraphCurveParam& a, const CGraphCurveParam& b, double tol) {
+  if (!a.curve || !b.curve || !a.curve->GetCurve() || !b.curve->GetCurve()) return false;
+  return walk::RunsBetweenEndsOf(a, b, tol) && WithinDistance(MidPoint(a), MidPoint(b), tol);
+}
 
 using search_detail::InPlaceList;
 
@@ -274,7 +289,9 @@ class RegionDivision {
     }
     retry_ = false;
 
-    if (!have || SamePiece(cand, b) || g_.CompareCurveParam(a, b, cand, true) != 1) return h + 1;
+    if (!have || SamePiece(cand, b) || RunsAlongPiece(cand, b, eps_) || g_.CompareCurveParam(a, b, cand, true) != 1) {
+      return h + 1;
+    }
     if (s1_ &&
         ((Near(cand.startPlace, s1_, kRetakenPieceDist) && Near(cand.endPlace, s2_, kRetakenPieceDist)) ||
          (Near(cand.startPlace, s2_, kRetakenPieceDist) && Near(cand.endPlace, s1_, kRetakenPieceDist)))) {
