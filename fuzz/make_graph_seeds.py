@@ -107,11 +107,11 @@ SEEDS = {
     "shared-and-options": ["options 3", "C 0 0 1 shared", "A 0.5 0 0.5 0 270 cw shared", "L -1 0 1 0 shared",
                            "all 2", "all 2", "outer 2", "pick 0.25 0", "other 0", "other 1", "other 2", "all 1"],
     # The known hard drawings.
-    "slow-four-curves": ["L 0 0 1.0009 0.6666666666666666",
+    "arc-twice-along-a-circle": ["L 0 0 1.0009 0.6666666666666666",
                          "A 0.001 0 0.5 -315.0057295779513 -359.999994270422",
                          "A 0.001 0 0.5 -315.0057295779513 -359.999994270422", "C 0 0 0.5"] + SEARCHES,
     "circles-3.3e-4-apart": ["C 0 0 0.004", "C 0.00067 0 0.003"] + SEARCHES,
-    "slow-copies-of-one-line": square(0.0, 0.0, 1.0, 1.0) + ["L 0 0 1 1"] * 40 + SEARCHES,
+    "copies-of-one-line": square(0.0, 0.0, 1.0, 1.0) + ["L 0 0 1 1"] * 40 + SEARCHES,
     "grid-5x5": grid(5, 0.25) + ["all", "outer", "pick 0.5 0.5", "delete 7", "all"],
 }
 

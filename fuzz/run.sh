@@ -6,9 +6,6 @@
 # build-fuzz/findings/DATE-TIME/.
 #
 #   bash fuzz/run.sh [SECONDS]
-#
-# Seeds named slow-* (drawings known to take seconds) are left out; set
-# QEL_FUZZ_ALL_SEEDS=1 to run them too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
@@ -29,10 +26,7 @@ run() {
   local name="$1"; shift
   local corpus="$scratch/$name"
   mkdir -p "$corpus"
-  for f in fuzz/corpus/"$name"/*; do
-    case "$(basename "$f")" in slow-*) [ "${QEL_FUZZ_ALL_SEEDS:-0}" = 1 ] || continue ;; esac
-    cp "$f" "$corpus/"
-  done
+  cp fuzz/corpus/"$name"/* "$corpus/"
   echo "== qel_fuzz_$name for ${seconds}s"
   if build-fuzz/fuzz/qel_fuzz_"$name" "$@" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$findings/$name-" "$corpus" >"$findings/$name.log" 2>&1; then
