@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 #include <list>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,23 @@ void OpenQueued(std::list<CSearchPolygon>::iterator from, std::list<CSearchPolyg
   }
 }
 
+// A loop's identity, whatever piece it starts at: a hash of its pieces in
+// order of their addresses.  Two different loops of one graph sharing it is
+// as likely as a 64-bit hash collision.
+uint64_t LoopSignature(const std::vector<CGraphCurveParam>& pieces, std::vector<uint64_t>& scratch) {
+  scratch.clear();
+  for (const CGraphCurveParam& q : pieces) {
+    uint64_t h = reinterpret_cast<uintptr_t>(q.curve);
+    h = h * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(q.startPlace);
+    h = h * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(q.endPlace);
+    scratch.push_back(h ^ (h >> 31));
+  }
+  std::sort(scratch.begin(), scratch.end());
+  uint64_t sig = 0xCBF29CE484222325ull;
+  for (uint64_t h : scratch) sig = (sig ^ h) * 0x100000001B3ull;
+  return sig;
+}
+
 }  // namespace
 
 void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
@@ -52,11 +70,22 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   // Stage 2: division.  The list only grows at its back, so an iterator to
   // its last record before a call marks where that call's records begin.
   std::list<CSearchPolygon> work;
+  // Where junctions spread over the tolerance, a division can hand on a
+  // loop divided before, or finish a region finished before: each is taken
+  // once, so that the search neither goes round nor lists a region twice.
+  std::unordered_set<uint64_t> divided;
+  std::unordered_set<uint64_t> finished;
+  std::vector<uint64_t> scratch;
   auto divide = [&](CSearchPolygon rec) {
+    if (!divided.insert(LoopSignature(rec.curveParams, scratch)).second) return;
     const bool wasEmpty = work.empty();
     auto last = wasEmpty ? work.end() : std::prev(work.end());
+    const std::size_t before = polygons.size();
     DividePolygon(std::move(rec), polygons, work);
     OpenQueued(wasEmpty ? work.begin() : std::next(last), work);
+    if (polygons.size() > before && !finished.insert(LoopSignature(polygons.back().curveParams, scratch)).second) {
+      polygons.pop_back();
+    }
   };
   for (const CSearchPolygon& island : islands) divide(island);
   // Every division finishes a region, drops its loop or hands on smaller

@@ -259,6 +259,33 @@ TEST(SearchPolygons, SecondSearchFindsTheSameRegions) {
   FreeAll(second);
 }
 
+// Four copies of one circle among circles that cross it and a line, all
+// meeting within the tolerance: divisions handed on loops divided before
+// and went round until the division bound, listing thousands of regions.
+// Each loop is divided once, each region listed once.
+TEST(SearchPolygons, CopiesOfACircleAtSpreadJunctionsAreDividedOnce) {
+  CSearchGraph g;
+  g.keepPieceLists = true;
+  g.AddLine(Pt(0, 0), Pt(1, 0));
+  AddCircle(g, 0.9996, -5e-04, 0.9996);
+  AddCircle(g, 0, 0.9996, 0.9996);
+  for (int i = 0; i < 4; ++i) AddCircle(g, 0.9996, 0.9996, 0.9996);
+  AddCircle(g, 0.9996, 1e-07, 1.0009);
+  std::vector<CSearchPolygon> recs;
+  g.SearchPolygons(recs);
+  EXPECT_EQ(g.GetSearchStatus(), CSearchGraph::SearchStatus::kComplete) << g.GetSearchWork() << " steps";
+  std::set<std::vector<const void*>> loops;
+  for (const CSearchPolygon& r : recs) {
+    std::vector<const void*> ids;
+    for (const CGraphCurveParam& q : r.curveParams) {
+      ids.insert(ids.end(), {q.curve, q.startPlace, q.endPlace});
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_TRUE(loops.insert(ids).second) << "a region listed twice";
+  }
+  FreeAll(recs);
+}
+
 TEST(SearchPolygons, KeptPieceListsCloseAndFollowTheOuterLoop) {
   CSearchGraph g;
   g.keepPieceLists = true;
