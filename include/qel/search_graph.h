@@ -670,6 +670,11 @@ class QEL_API CSearchGraph {
   /// left, `rec` is a smallest region and is appended to `regions`; a
   /// two-piece loop that covers itself is dropped.
   void DividePolygon(CSearchPolygon rec, std::vector<CSearchPolygon>& regions, std::list<CSearchPolygon>& work);
+  /// Of the regions from `first` on (with their polygons, before the holes)
+  /// whose outlines are the same edge for edge (start and middle points
+  /// within the tolerance; curves drawn twice give such), the later goes,
+  /// its polygon released.  The others keep their order.
+  void DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, std::size_t first);
   /// True when piece `b` runs back over piece `a` (opposite directions, no
   /// farther apart than `tol`); `kind` becomes 2 when they cover each other,
   /// 3 when `a` lies within `b`, 4 when `b` lies within `a`.

@@ -36,20 +36,23 @@ void OpenQueued(std::list<CSearchPolygon>::iterator from, std::list<CSearchPolyg
   }
 }
 
-// A loop's identity, whatever piece it starts at: a hash of its pieces in
-// order of their addresses.  Two different loops of one graph sharing it is
-// as likely as a 64-bit hash collision.
-uint64_t LoopSignature(const std::vector<CGraphCurveParam>& pieces, std::vector<uint64_t>& scratch) {
-  scratch.clear();
+// A loop's identity, whatever piece it starts at: the sum of its pieces'
+// hashes, well mixed.  Two different loops of one graph sharing it is as
+// likely as a 64-bit hash collision.
+uint64_t LoopSignature(const std::vector<CGraphCurveParam>& pieces) {
+  auto mix = [](uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+  };
+  uint64_t sig = 0;
   for (const CGraphCurveParam& q : pieces) {
-    uint64_t h = reinterpret_cast<uintptr_t>(q.curve);
-    h = h * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(q.startPlace);
-    h = h * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(q.endPlace);
-    scratch.push_back(h ^ (h >> 31));
+    uint64_t h = mix(reinterpret_cast<uintptr_t>(q.curve));
+    h = mix(h ^ reinterpret_cast<uintptr_t>(q.startPlace));
+    h = mix(h ^ reinterpret_cast<uintptr_t>(q.endPlace));
+    sig += h;
   }
-  std::sort(scratch.begin(), scratch.end());
-  uint64_t sig = 0xCBF29CE484222325ull;
-  for (uint64_t h : scratch) sig = (sig ^ h) * 0x100000001B3ull;
   return sig;
 }
 
@@ -75,15 +78,14 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   // once, so that the search neither goes round nor lists a region twice.
   std::unordered_set<uint64_t> divided;
   std::unordered_set<uint64_t> finished;
-  std::vector<uint64_t> scratch;
   auto divide = [&](CSearchPolygon rec) {
-    if (!divided.insert(LoopSignature(rec.curveParams, scratch)).second) return;
+    if (!divided.insert(LoopSignature(rec.curveParams)).second) return;
     const bool wasEmpty = work.empty();
     auto last = wasEmpty ? work.end() : std::prev(work.end());
     const std::size_t before = polygons.size();
     DividePolygon(std::move(rec), polygons, work);
     OpenQueued(wasEmpty ? work.begin() : std::next(last), work);
-    if (polygons.size() > before && !finished.insert(LoopSignature(polygons.back().curveParams, scratch)).second) {
+    if (polygons.size() > before && !finished.insert(LoopSignature(polygons.back().curveParams)).second) {
       polygons.pop_back();
     }
   };
@@ -113,6 +115,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     ++kept;
   }
   polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(kept), polygons.end());
+  DropRepeatedRegions(polygons, first);
 
   if (first == 0) {
     MatchInnerLoop(polygons, islands);

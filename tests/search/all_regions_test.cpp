@@ -286,6 +286,25 @@ TEST(SearchPolygons, CopiesOfACircleAtSpreadJunctionsAreDividedOnce) {
   FreeAll(recs);
 }
 
+// Two circles meeting at a tiny third one, at the tolerance: each face
+// came out twice, once along each way round the tiny circle.
+TEST(SearchPolygons, FacesAlongTwoWaysRoundATinyCircleComeOutOnce) {
+  CSearchGraph g;
+  AddCircle(g, 0, -1.4084569726062913e-19, 0.00067);
+  AddCircle(g, 1, 0, 0.5);
+  AddCircle(g, 0.5, 0, 0.5);
+  std::vector<CSearchPolygon> recs;
+  g.SearchPolygons(recs);
+  std::vector<double> areas;
+  for (const CSearchPolygon& r : recs) areas.push_back(r.polygon->Area());
+  std::sort(areas.begin(), areas.end());
+  ASSERT_EQ(areas.size(), 3u);
+  EXPECT_NEAR(areas[0], 0.3071, 1e-4);  // the lens
+  EXPECT_NEAR(areas[1], 0.4783, 1e-4);  // each disc beside it
+  EXPECT_NEAR(areas[2], 0.4783, 1e-4);
+  FreeAll(recs);
+}
+
 TEST(SearchPolygons, KeptPieceListsCloseAndFollowTheOuterLoop) {
   CSearchGraph g;
   g.keepPieceLists = true;

@@ -1,0 +1,108 @@
+// Regions that a search found twice along copies of their curves: curves
+// drawn twice give each region they bound once per copy, edge for edge the
+// same.  The later of two such regions goes.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "kernel/coedge.h"
+#include "kernel/coedge_list.h"
+#include "kernel/curve2d.h"
+#include "kernel/polygon.h"
+#include "qel/equal_within.h"
+#include "qel/search_graph.h"
+#include "qel/search_polygon.h"
+#include "search/search_limits.h"
+
+namespace qel {
+namespace {
+
+CVec2<double> MidPoint(const CCurve2d* c) { return c->GetPoint(0.5 * (c->StartT() + c->EndT())); }
+
+bool NearBoxes(const CBox2<double>& a, const CBox2<double>& b, double tol) {
+  return std::fabs(a.minX - b.minX) <= tol && std::fabs(a.minY - b.minY) <= tol && std::fabs(a.maxX - b.maxX) <= tol &&
+         std::fabs(a.maxY - b.maxY) <= tol;
+}
+
+// Every edge of `a`'s outline has an edge of `b`'s with the same start and
+// middle points, within `tol`, and both have as many edges.
+bool SameOutline(CLoop* a, CLoop* b, double tol) {
+  if (a->CoedgeCount() != b->CoedgeCount()) return false;
+  for (int i = 0; i < a->CoedgeCount(); ++i) {
+    const CCurve2d* ca = a->GetCoedge(i)->GetCurve();
+    if (!ca) return false;
+    bool found = false;
+    for (int k = 0; k < b->CoedgeCount() && !found; ++k) {
+      const CCurve2d* cb = b->GetCoedge(k)->GetCurve();
+      found = cb && WithinDistance(ca->StartPoint(), cb->StartPoint(), tol) &&
+              WithinDistance(MidPoint(ca), MidPoint(cb), tol);
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, std::size_t first) {
+  if (polygons.size() < first + 2) return;
+  // Regions are looked up by the lower left corner of their box, on a grid
+  // of cells a few tolerances wide: a region and its repeat lie in the same
+  // cell or in neighbouring ones.
+  const double cell = 4.0 * distEpsilon;
+  using CellKey = std::pair<int64_t, int64_t>;
+  struct KeyHash {
+    std::size_t operator()(const CellKey& k) const {
+      const uint64_t h = static_cast<uint64_t>(k.first) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(k.second);
+      return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+  };
+  std::unordered_map<CellKey, std::vector<std::size_t>, KeyHash> cells;
+  auto cellOf = [&](double v, int64_t& k) {
+    const double f = std::floor(v / cell);
+    if (!(std::fabs(f) < search_detail::kMaxGridCell)) return false;
+    k = static_cast<int64_t>(f);
+    return true;
+  };
+
+  std::size_t kept = first;
+  for (std::size_t i = first; i < polygons.size(); ++i) {
+    CLoop* a = polygons[i].polygon->GetLoop(0);
+    const CBox2<double> box = a->Box();
+    int64_t kx = 0;
+    int64_t ky = 0;
+    const bool keyed = cellOf(box.minX, kx) && cellOf(box.minY, ky);
+    bool repeat = false;
+    for (int64_t dx = -1; keyed && dx <= 1 && !repeat; ++dx) {
+      for (int64_t dy = -1; dy <= 1 && !repeat; ++dy) {
+        auto it = cells.find(CellKey(kx + dx, ky + dy));
+        if (it == cells.end()) continue;
+        for (std::size_t j : it->second) {
+          CLoop* b = polygons[j].polygon->GetLoop(0);
+          // Equal outlines differ in area by rounding only, far below the
+          // tolerance times their length.
+          if (NearBoxes(box, b->Box(), distEpsilon) &&
+              std::fabs(b->Area() - a->Area()) <= distEpsilon * a->Perimeter() && SameOutline(a, b, distEpsilon)) {
+            repeat = true;
+            break;
+          }
+        }
+      }
+    }
+    if (repeat) {
+      EraseMapInfoBeforDeletePoly(polygons[i].polygon);
+      polygons[i].Free();
+      continue;
+    }
+    if (kept != i) polygons[kept] = std::move(polygons[i]);
+    if (keyed) cells[CellKey(kx, ky)].push_back(kept);
+    ++kept;
+  }
+  polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(kept), polygons.end());
+}
+
+}  // namespace qel
