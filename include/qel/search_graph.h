@@ -346,6 +346,9 @@ class QEL_API CSearchGraph {
   /// a third one at the same point is added, and each junction is made one
   /// position on every curve through it.
   void CheckPlacesInDisEpsilon();
+  /// Sorts, by parameter, every place list that is out of order by more
+  /// than the tolerance somewhere.
+  void SortDisorderedPlaceLists();
   /// Makes every junction one position on each curve through it.  Where
   /// curves cross within the tolerance of each other but not at one point,
   /// a curve can meet the junction at two positions a little more than the

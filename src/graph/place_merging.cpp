@@ -162,6 +162,23 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
   }
   UniteJunctionPositions();
   BringTwinsTogether();
+  // The repairs move places along their curves, by up to twice the
+  // tolerance: a moved place can pass a neighbour.
+  SortDisorderedPlaceLists();
+}
+
+void CSearchGraph::SortDisorderedPlaceLists() {
+  const double eps = GetDistEpsilon();
+  const auto before = [](const CGraphPlace* a, const CGraphPlace* b) { return a->t < b->t; };
+  for (CGraphCurve* c : curveList) {
+    std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    for (std::size_t k = 1; k < places.size(); ++k) {
+      if (places[k - 1]->t > places[k]->t + eps) {
+        std::stable_sort(places.begin(), places.end(), before);
+        break;
+      }
+    }
+  }
 }
 
 void CSearchGraph::BringTwinsTogether() {

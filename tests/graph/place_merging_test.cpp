@@ -288,6 +288,32 @@ TEST(TwinPlaces, EndsSideBySideAreBroughtWithinTheTolerance) {
   EXPECT_TRUE(testing_graph::IsValidGraph(g));
 }
 
+// Found by fuzzing: near-circular ellipses, an arc and lines meeting within
+// the tolerance, searched, then picked in after one more arc: the joint
+// corrections of the walks exchanged places near each other twice and left
+// a place list out of order by more than the tolerance.
+TEST(PlaceMerging, SearchesLeaveThePlacesInOrder) {
+  CSearchGraph g;
+  const double kTwoPi = 2.0 * 3.14159265358979323846;
+  const double kDeg = kTwoPi / 360.0;
+  g.AddCurve(new CEllipArc2d(Pt(0, 0), Pt(1.0009, 0.001), 0.999, kTwoPi, 0), false);
+  g.AddCurve(new CArc2d(Pt(-5e-4, 1.0 / 3.0), 2.0 / 3.0, 135 * kDeg, 90 * kDeg), false);
+  g.AddLine(Pt(0, 1.0009), Pt(0.001, 0));
+  g.AddLine(Pt(0, 1.0009), Pt(1, 0));
+  g.AddLine(Pt(0, 1), Pt(1.0 / 3.0, 0));
+  g.AddCurve(new CEllipArc2d(Pt(0, 0), Pt(1.0009, 0), 0.999, kTwoPi / 6, kTwoPi / 12), false);
+  g.AddLine(Pt(0.1, 0.5), Pt(0.999999999999, 1.0009));
+  std::vector<CPolygon*> regions;
+  g.SearchPolygons(regions);
+  for (CPolygon*& p : regions) g.FreePolygon(p);
+  EXPECT_TRUE(testing_graph::IsValidGraph(g));
+  g.AddCurve(new CArc2d(Pt(0.0011, 2), 0.999999999999, 720 * kDeg, 135 * kDeg), false);
+  CSearchPolygon rec;
+  g.SearchPolygon(Pt(0.5, 0), rec);
+  rec.Free();
+  EXPECT_TRUE(testing_graph::IsValidGraph(g));
+}
+
 TEST(PlaceEpsilon, IsTheLargestSpreadOfATwinPairAndAtLeastTheTolerance) {
   CSearchGraph g;
   const double eps = g.GetDistEpsilon();
