@@ -33,9 +33,9 @@
 namespace {
 
 // Drawings beyond this many curves are only read: a search on them would
-// slow every run down (a few hundred copies of one curve, from an array
-// insert, take seconds under the sanitizers).
-constexpr size_t kMaxSearchedCurves = 100;
+// slow every run down (dozens of copies of one curve, from an array insert,
+// take seconds under the sanitizers; the graph target searches copies).
+constexpr size_t kMaxSearchedCurves = 50;
 using qel::kPi;
 
 bool g_trace = false;
