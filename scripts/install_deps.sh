@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages what a step needs and the machine lacks:
+#   bash scripts/install_deps.sh build|tests|peers|fuzz ...
+# build: a C++ compiler, CMake and make; tests: GoogleTest and Google
+# Benchmark; peers: the exact arrangement the property tests compare with;
+# fuzz: clang and its fuzzing runtime.
+set -euo pipefail
+packages=()
+for need in "$@"; do
+  case "$need" in
+    build) packages+=(g++ cmake make) ;;
+    tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+    peers) packages+=(libcgal-dev libgmp-dev libmpfr-dev) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "install_deps.sh: unknown need '$need'" >&2; exit 2 ;;
+  esac
+done
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+[ "${#missing[@]}" -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+$sudo apt-get update
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
