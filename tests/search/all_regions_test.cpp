@@ -210,38 +210,49 @@ std::vector<Scenario> Scenarios() {
   };
 }
 
-TEST(SearchPolygons, Scenarios) {
-  for (const Scenario& s : Scenarios()) {
-    SCOPED_TRACE(s.name);
-    CSearchGraph g;
-    s.draw(g);
-    const double enclosed = EnclosedArea(g);
-    std::vector<CSearchPolygon> recs;
-    g.SearchPolygons(recs);
-    const std::vector<Region> got = Summarise(recs);
-    ASSERT_EQ(got.size(), s.regions.size()) << Describe(got);
-    double net = 0.0;
-    for (size_t i = 0; i < got.size(); ++i) {
-      SCOPED_TRACE(i);
-      if (s.checkAreas) {
-        EXPECT_NEAR(got[i].outer, s.regions[i].outer, kAreaTol) << Describe(got);
-        ASSERT_EQ(got[i].holes.size(), s.regions[i].holes.size()) << Describe(got);
-        for (size_t k = 0; k < got[i].holes.size(); ++k) EXPECT_NEAR(got[i].holes[k], s.regions[i].holes[k], kAreaTol);
-      }
-      EXPECT_GT(got[i].outer, 0.0);
-      for (double h : got[i].holes) EXPECT_GT(h, 0.0) << "a hole runs anticlockwise";
-      net += NetArea(recs[i].polygon);
+// Releases the records however the test ends.
+struct HeldRecords {
+  std::vector<CSearchPolygon> recs;
+  ~HeldRecords() { FreeAll(recs); }
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
+class SearchPolygonsScenario : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(SearchPolygonsScenario, GivesItsRegions) {
+  const Scenario& s = GetParam();
+  CSearchGraph g;
+  s.draw(g);
+  const double enclosed = EnclosedArea(g);
+  HeldRecords held;
+  std::vector<CSearchPolygon>& recs = held.recs;
+  g.SearchPolygons(recs);
+  const std::vector<Region> got = Summarise(recs);
+  ASSERT_EQ(got.size(), s.regions.size()) << Describe(got);
+  double net = 0.0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (s.checkAreas) {
+      EXPECT_NEAR(got[i].outer, s.regions[i].outer, kAreaTol) << Describe(got);
+      ASSERT_EQ(got[i].holes.size(), s.regions[i].holes.size()) << Describe(got);
+      for (size_t k = 0; k < got[i].holes.size(); ++k) EXPECT_NEAR(got[i].holes[k], s.regions[i].holes[k], kAreaTol);
     }
-    EXPECT_NEAR(net, enclosed, 1e-9 * std::max(1.0, enclosed));
-    for (const CSearchPolygon& r : recs) {
-      EXPECT_TRUE(r.curveParams.empty());
-      EXPECT_TRUE(r.loopCurveParams.empty());
-    }
-    EXPECT_TRUE(SearchStateIsClear(g));
-    EXPECT_TRUE(g.GetResultPolyCoedgeMap()->empty());
-    FreeAll(recs);
+    EXPECT_GT(got[i].outer, 0.0);
+    for (double h : got[i].holes) EXPECT_GT(h, 0.0) << "a hole runs anticlockwise";
+    net += NetArea(recs[i].polygon);
   }
+  EXPECT_NEAR(net, enclosed, 1e-9 * std::max(1.0, enclosed));
+  for (const CSearchPolygon& r : recs) {
+    EXPECT_TRUE(r.curveParams.empty());
+    EXPECT_TRUE(r.loopCurveParams.empty());
+  }
+  EXPECT_TRUE(SearchStateIsClear(g));
+  EXPECT_TRUE(g.GetResultPolyCoedgeMap()->empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawings, SearchPolygonsScenario, ::testing::ValuesIn(Scenarios()),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 TEST(SearchPolygons, SecondSearchFindsTheSameRegions) {
   CSearchGraph g;
