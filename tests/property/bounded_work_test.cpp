@@ -62,6 +62,8 @@ std::vector<BoundedDrawing> BoundedDrawings() {
       // Features below the tolerance, and a few tolerances wide.
       {"GridFinerThanTheTolerance", Grid(20, 1e-4), 1e-3, true},
       {"GridAFewTolerancesFine", Grid(20, 3e-3), 1e-3, false},
+      // The benchmarks' grid, smaller.
+      {"GridOfThirtyLinesEachWay", Grid(30, 1.0), 1e-3, false},
       {"SmallCircleAmongLargeOnesUnderALargeTolerance", "C 0 0 0.001 / C 0 0 3 / C 2 0 2 / L -4 0 4 0", 0.5,
        false},
   };
