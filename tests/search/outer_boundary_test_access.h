@@ -18,7 +18,6 @@ struct OuterBoundaryTestAccess {
     return g.GetOutPolygons(start, out);
   }
   static void CheckPlacesInDisEpsilon(CSearchGraph& g) { g.CheckPlacesInDisEpsilon(); }
-  static int CalcAllCurveParamCount(CSearchGraph& g) { return g.CalcAllCurveParamCount(); }
   static bool GetStartCurve(CSearchGraph& g, CGraphCurve* c, const double& t, CGraphCurveParam& piece) {
     return g.GetStartCurve(c, t, piece);
   }
