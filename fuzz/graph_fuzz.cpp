@@ -220,8 +220,35 @@ class Program {
   }
 
   [[noreturn]] void Abort(const std::string& what) {
-    std::fprintf(stderr, "qel_fuzz_graph: %s\n--- program ---\n%s--- end ---\n", what.c_str(), program_.c_str());
+    std::fprintf(stderr, "qel_fuzz_graph: %s\n--- program ---\n%s--- drawing now (tolerance %.17g) ---\n%s--- end ---\n",
+                 what.c_str(), program_.c_str(), graph_.GetDistEpsilon(), DrawingNow().c_str());
     std::abort();
+  }
+
+  // The graph's curves as they stand, in the text format, so that a failure
+  // can be read back by the tool and reduced without the program's deletes.
+  std::string DrawingNow() const {
+    std::string s;
+    for (const qel::CGraphCurve* gc : *const_cast<qel::CSearchGraph&>(graph_).GetCurveList()) {
+      const qel::CCurve2d* c = gc->GetCurve();
+      if (c->Type() == qel::kCurveLine) {
+        s += Line("L", c->StartPoint().x, c->StartPoint().y, c->EndPoint().x, c->EndPoint().y);
+      } else if (c->Type() == qel::kCurveArc) {
+        const auto* a = static_cast<const qel::CArc2d*>(c);
+        double a0 = a->StartAngle(), a1 = a->EndAngle();
+        if (!a->IsCCW()) std::swap(a0, a1);
+        s += Line("A", a->Center().x, a->Center().y, a->Radius(), a0 / kDegree, a1 / kDegree);
+      } else if (c->Type() == qel::kCurveEllipArc) {
+        const auto* e = static_cast<const qel::CEllipArc2d*>(c);
+        double p0 = e->StartParam(), p1 = e->EndParam();
+        if (!e->IsCCW()) std::swap(p0, p1);
+        s += Line("E", e->Center().x, e->Center().y, e->MajorAxis().x, e->MajorAxis().y, e->Ratio(), p0, p1);
+      } else {
+        s += "# curve of another kind";
+      }
+      s += '\n';
+    }
+    return s;
   }
 
   // Aborts, unless the failure is one to pass over.

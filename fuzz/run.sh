@@ -12,7 +12,7 @@ seconds="${1:-30}"
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQEL_FUZZ=ON -DQEL_BUILD_BENCH=OFF -DQEL_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target qel_fuzz_graph qel_fuzz_readers
+cmake --build build-fuzz -j"$(nproc)" --target qel_fuzz_graph qel_fuzz_readers qel_check_drawing
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/qel-fuzz.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT

@@ -1,0 +1,91 @@
+// qel_check_drawing DRAWING [TOLERANCE]: reads a drawing in the text format,
+// runs the all-regions search, the outer search and the all-regions search
+// again, and prints the first property the results break, or "ok".  Exit 1
+// on a fault.  With fuzz/reduce_drawing.py it turns a fuzz finding (its
+// "drawing now" part) into a small drawing that fails the same way.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qel/search_graph.h"
+#include "qel/search_polygon.h"
+#include "region_checks.h"
+#include "text_reader.h"
+
+namespace {
+
+struct Run {
+  std::string fault;
+  qel_fuzz::Totals totals;
+  size_t count = 0;
+};
+
+Run Search(qel::CSearchGraph& g, bool all, double tol) {
+  Run run;
+  std::vector<qel::CPolygon*> found;
+  if (all) {
+    g.SearchPolygons(found);
+  } else {
+    g.SearchOutPolygons(found);
+  }
+  run.count = found.size();
+  run.fault = qel_fuzz::CheckPolygons(found, all, tol, 2.0 * tol, run.totals);
+  std::string report;
+  if (run.fault.empty() && !g.Validate(&report)) run.fault = "graph invalid: " + report;
+  if (run.fault.empty() && g.GetSearchStatus() != qel::CSearchGraph::SearchStatus::kComplete) {
+    run.fault = "stopped at its work bound";
+  }
+  for (qel::CPolygon*& p : found) g.FreePolygon(p);
+  if (!run.fault.empty()) run.fault = std::string(all ? "all: " : "outer: ") + run.fault;
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qel_check_drawing DRAWING [TOLERANCE]\n");
+    return 2;
+  }
+  std::ifstream file(argv[1]);
+  std::stringstream text;
+  text << file.rdbuf();
+  const double tol = argc > 2 ? std::atof(argv[2]) : qel::CSearchGraph().GetDistEpsilon();
+  qel_regions::Drawing drawing;
+  qel_regions::ReadError error;
+  if (!file || !qel_regions::ReadCurveText(text.str(), drawing, error)) {
+    std::fprintf(stderr, "qel_check_drawing: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  qel::CSearchGraph g;
+  g.SetDistEpsilon(tol);
+  for (qel::CCurve2d* c : drawing.Curves()) g.AddCurve(c, true);
+
+  const Run all = Search(g, true, tol);
+  const Run outer = all.fault.empty() ? Search(g, false, tol) : Run{};
+  const Run again = outer.fault.empty() ? Search(g, true, tol) : Run{};
+  std::string fault = !all.fault.empty() ? all.fault : !outer.fault.empty() ? outer.fault : again.fault;
+  char line[160];
+  if (fault.empty() && (again.count != all.count ||
+                        !qel_fuzz::AreasAgree(all.totals.area, again.totals.area, all.totals.boxArea, 0.0))) {
+    std::snprintf(line, sizeof line, "searched again: %zu regions of area %.9g, before %zu of %.9g", again.count,
+                  again.totals.area, all.count, all.totals.area);
+    fault = line;
+  }
+  const double slack = tol * (all.totals.perimeter + outer.totals.perimeter);
+  if (fault.empty() && !qel_fuzz::AreasAgree(all.totals.area, outer.totals.area,
+                                             std::max(all.totals.boxArea, outer.totals.boxArea), slack)) {
+    std::snprintf(line, sizeof line, "regions have net area %.9g, outer boundaries enclose %.9g", all.totals.area,
+                  outer.totals.area);
+    fault = line;
+  }
+  if (!fault.empty()) {
+    std::printf("%s\n", fault.c_str());
+    return 1;
+  }
+  std::printf("ok: %zu regions, %zu outer boundaries\n", all.count, outer.count);
+  return 0;
+}
