@@ -13,12 +13,18 @@ void IntersectLineCircle(const Geo& a, const Geo& b, double tol, Found& f) {
   const double d = off.Length();
   if (d > r + tol) return;
   if (std::fabs(d - r) <= tol) {
-    // Tangent within tol: one touch at the foot of the centre.
-    if (sc < a.t0 || sc > a.t1) return;
-    const Vec n = d > 0.0 ? off : a.dir.Perp();
-    const double t2 = CarrierParamAtAngle(b, std::atan2(n.y, n.x));
-    if (OnRange(b, t2)) f.AddHit(a, b, sc, ClampToRange(b, t2), kFromTangent);
-    return;
+    // Tangent within tol: one touch at the foot of the centre.  Where the
+    // foot lies off either curve, the roots still on both are crossings:
+    // a segment starting inside the thin lens crosses the circle once.
+    if (sc >= a.t0 && sc <= a.t1) {
+      const Vec n = d > 0.0 ? off : a.dir.Perp();
+      const double t2 = CarrierParamAtAngle(b, std::atan2(n.y, n.x));
+      if (OnRange(b, t2)) {
+        f.AddHit(a, b, sc, ClampToRange(b, t2), kFromTangent);
+        return;
+      }
+    }
+    if (!(d < r)) return;
   }
   const double h = std::sqrt((r - d) * (r + d));
   const double roots[2] = {sc - h, sc + h};
@@ -49,8 +55,12 @@ void IntersectLineEllipse(const Geo& a, const Geo& b, double tol, Found& f) {
     const Vec ps = PointAt(a, sStar);
     const Nearest n = NearestOnCarrier(b, ps);
     if (n.d2 <= tol * tol) {
-      if (sStar >= a.t0 && sStar <= a.t1 && OnRange(b, n.t)) f.AddHit(a, b, sStar, ClampToRange(b, n.t), kFromTangent);
-      return;
+      // As for the circle: the roots count where the foot is off a curve.
+      if (sStar >= a.t0 && sStar <= a.t1 && OnRange(b, n.t)) {
+        f.AddHit(a, b, sStar, ClampToRange(b, n.t), kFromTangent);
+        return;
+      }
+      if (!(fStar < 0.0)) return;
     }
   }
   if (!(fStar < 0.0)) return;
