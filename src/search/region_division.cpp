@@ -355,9 +355,10 @@ class RegionDivision {
       }
 
       // Landing test.
-      auto landing = g_.FindSamePoint(cur.curve, cur.endPlace, loop_);
-      if (landing != loop_.end()) {
-        return Split(h, static_cast<std::size_t>(landing - loop_.begin()), chord, cur, chordLength);
+      const std::size_t landing = Landing(h, chord, cur);
+      if (landing == kRefused) return Chord::kBackAtB;
+      if (landing != kNoLanding) {
+        return Split(h, landing, chord, cur, chordLength);
       }
 
       CGraphCurveParam next;
@@ -391,6 +392,73 @@ class RegionDivision {
       }
       if (!cur.endPlace) return Chord::kAbandoned;
     }
+  }
+
+  static constexpr std::size_t kNoLanding = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kRefused = static_cast<std::size_t>(-2);
+
+  // The index of the loop piece at whose start the chord ending with `cur`
+  // lands, or kNoLanding.  A piece starting at the chord's end point comes
+  // first.  Failing that, the chord lands at the junction its end belongs
+  // to: a junction can spread wider than the tolerance (places chained
+  // within it along a curve), and the loop may pass it at a place farther
+  // than the tolerance from the chord's end, where a piece starts or inside
+  // a piece, near the piece's start or its end.  Not landing there, the
+  // chord would close a loop on the outline's own pieces and hand it on as
+  // a hole.  Such a landing is taken only when the part it leaves in hand
+  // is a region of its own, anticlockwise: between near copies of one curve
+  // it can close a two-piece loop of no area instead.
+  std::size_t Landing(std::size_t h, ChordPath& chord, const CGraphCurveParam& cur) {
+    auto same = g_.FindSamePoint(cur.curve, cur.endPlace, loop_);
+    if (same != loop_.end()) return static_cast<std::size_t>(same - loop_.begin());
+    if (!cur.curve || !cur.endPlace) return kNoLanding;
+    junction_.clear();
+    junctionCurves_.clear();
+    g_.GetSamePlaceList(cur.curve, cur.endPlace, junction_);
+    const std::size_t own = junction_.size();
+    junctionCurves_.assign(own, cur.curve);
+    for (std::size_t i = 0; i < own; ++i) {
+      CGraphPlace* t = junction_[i]->twin;
+      if (!t || !junction_[i]->otherCurve) continue;
+      g_.GetSamePlaceList(junction_[i]->otherCurve, t, junction_);
+      junctionCurves_.resize(junction_.size(), junction_[i]->otherCurve);
+    }
+    const std::size_t n = loop_.size();
+    std::size_t m = kNoLanding;
+    for (std::size_t i = 0; i < n && m == kNoLanding; ++i) {
+      const CGraphCurveParam& q = loop_[i];
+      if (!q.startPlace || !q.endPlace) continue;
+      for (std::size_t j = 0; j < junction_.size(); ++j) {
+        if (junctionCurves_[j] != q.curve) continue;
+        CGraphPlace* p = junction_[j];
+        const double lo = std::min(q.startPlace->t, q.endPlace->t);
+        const double hi = std::max(q.startPlace->t, q.endPlace->t);
+        if (p == q.startPlace) {
+          m = i;
+        } else if (p != q.endPlace && p->t > lo && p->t < hi) {
+          pieceEnd_.clear();
+          g_.GetSamePlaceList(q.curve, q.startPlace, pieceEnd_);
+          m = std::find(pieceEnd_.begin(), pieceEnd_.end(), p) != pieceEnd_.end() ? i : (i + 1) % n;
+        } else {
+          continue;
+        }
+        break;
+      }
+    }
+    if (m == kNoLanding) return kNoLanding;
+    std::vector<CGraphCurveParam> inHand;
+    for (std::size_t i = m;; i = (i + 1) % n) {
+      inHand.push_back(loop_[i]);
+      if (i == h) break;
+    }
+    const CGraphCurveParam first = chord.Empty() ? cur : chord.Pieces().front();
+    inHand.insert(inHand.end(), chord.Pieces().begin(), chord.Pieces().end());
+    inHand.push_back(cur);
+    if (!g_.AdjustToAnticlosewiseCurveParam(inHand) ||
+        std::none_of(inHand.begin(), inHand.end(), [&](const CGraphCurveParam& q) { return SamePiece(q, first); })) {
+      return kRefused;
+    }
+    return m;
   }
 
   // Loops that hang inside the region were recorded on the loop in hand
@@ -501,8 +569,12 @@ class RegionDivision {
   CGraphPlace* s2_ = nullptr;
   // Every change of a place's mark in this division.
   PlaceMarkNotes notes_;
-  // Scratch list of DealFarEnd.
+  // Scratch lists of DealFarEnd and Landing: a junction's places and the
+  // curve of each.
   std::vector<CGraphPlace*> farEnd_;
+  std::vector<CGraphPlace*> junction_;
+  std::vector<CGraphCurve*> junctionCurves_;
+  std::vector<CGraphPlace*> pieceEnd_;
 };
 
 void CSearchGraph::DividePolygon(CSearchPolygon rec, std::vector<CSearchPolygon>& regions,

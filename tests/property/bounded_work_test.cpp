@@ -1,5 +1,6 @@
 // Drawings of a few curves that once made a search run for seconds or
-// minutes: each must finish within its work bound and keep every region
+// minutes, or broke a region property where curves meet about a tolerance
+// apart: each must finish within its work bound and keep every region
 // property.  How long they take is measured by the benchmarks, not here.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@ struct BoundedDrawing {
   /// and sense of the curves, and junctions may spread over two tolerances;
   /// every other property holds.
   bool atTheTolerance;
+  /// A pick deep inside each region finds it.  Off where the pick's walk
+  /// still misses a junction spread wider than the tolerance (open).
+  bool picksFindTheirRegion = true;
 };
 
 // n + 1 lines each way, `step` apart.
@@ -69,6 +73,31 @@ std::vector<BoundedDrawing> BoundedDrawings() {
   };
 }
 
+// Junctions a tolerance wide, where the regions came out with a hole that
+// was a piece of the outline, or regions adding up to more than the outer
+// boundaries.
+std::vector<BoundedDrawing> JunctionDrawings() {
+  return {
+      // The line ends 0.001 (just over the tolerance) from the circle's cut
+      // point, on the circle: one junction spread over both, which the
+      // chord across the disc must land on.
+      {"LineEndingATolerancePastTheCutPointOfACircle",
+       "A 0 0 1 0 180 / A 0 0 1 180 360 / L 0 1 1 0.001000000000000112", 1e-3, true, false},
+      // The line starts inside the thin lens between itself and the upper
+      // circle and crosses it in the lens: the crossing merges into the
+      // touch at its start, so the chord from there closes a loop whose
+      // two crossings are one.  No region may come of it as a hole.
+      {"LineStartingInsideTheLensOfACircleUnderALargeTolerance",
+       "A 0 0.999999999999 0.999999999999 180 360 / A 0 0 1 0 180 / A 0 0 1 180 360 / L 0.1 0.1 1.0009 0.1", 0.1,
+       true},
+      // The line leaves (0, 1) 0.001 rad off the tangent of the circle
+      // centred at (1, 1), which bends across it within 0.002: the curves
+      // part on the side the curvature takes the circle to.
+      {"CircleLeavingALineAlmostAlongItBendsAcrossItWithinTheTolerance",
+       "A 1 1 1 180 360 / A 0 1 1 180 360 / L 0.001 0 0 0.999999999999 / A 0 0 1 0 180", 1e-3, true},
+  };
+}
+
 void PrintTo(const BoundedDrawing& d, std::ostream* os) { *os << d.name; }
 
 class BoundedWorkTest : public ::testing::TestWithParam<BoundedDrawing> {};
@@ -85,15 +114,16 @@ TEST_P(BoundedWorkTest, FinishesWithinItsBoundAndKeepsEveryProperty) {
     opt.checkShuffle = false;
     opt.jointTolFactor = 2.0;
   }
+  opt.checkDeepPoints = d.picksFindTheirRegion;
   qel_oracle::ExactArrangement exact;
   if (ExactArrangementOf(records, opt.tolerance, exact)) opt.exact = &exact;
   EXPECT_TRUE(RegionPropertiesHold(curves.Get(), opt));
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawings, BoundedWorkTest, ::testing::ValuesIn(BoundedDrawings()),
-                         [](const ::testing::TestParamInfo<BoundedDrawing>& info) {
-                           return std::string(info.param.name);
-                         });
+std::string DrawingName(const ::testing::TestParamInfo<BoundedDrawing>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Drawings, BoundedWorkTest, ::testing::ValuesIn(BoundedDrawings()), DrawingName);
+INSTANTIATE_TEST_SUITE_P(Junctions, BoundedWorkTest, ::testing::ValuesIn(JunctionDrawings()), DrawingName);
 
 }  // namespace
 }  // namespace qel_test
