@@ -341,6 +341,13 @@ class RegionDivision {
           for (const CGraphCurveParam& q : hanging.curveParams) DealEnds(q);
           g_.CloseCutOffLoop(hanging.curveParams, notes_);
           if (g_.AdjustToAnticlosewiseCurveParam(hanging.curveParams)) {
+            // A hole runs clockwise.  The walk closes an island round its
+            // outside, clockwise already, but a loop hanging from the
+            // outline at one junction is the face it encloses, walked
+            // anticlockwise: the hole is that face run backwards.
+            std::vector<CGraphCurveParam>& hole = rec_.loopCurveParams.back();
+            hole.clear();
+            g_.ReverseCurveParams(hanging.curveParams, hole);
             work_.push_back(std::move(hanging));
           } else {
             rec_.loopCurveParams.pop_back();

@@ -95,6 +95,13 @@ std::vector<BoundedDrawing> JunctionDrawings() {
       // part on the side the curvature takes the circle to.
       {"CircleLeavingALineAlmostAlongItBendsAcrossItWithinTheTolerance",
        "A 1 1 1 180 360 / A 0 1 1 180 360 / L 0.001 0 0 0.999999999999 / A 0 0 1 0 180", 1e-3, true},
+      // The line from (0, 0) ends at (1.0004, 0), where the circle centred
+      // at (1, 1) touches the two concentric ones: the face above the line
+      // hangs from the outline at that one junction, and the region around
+      // it has it as a hole, clockwise.
+      {"FaceHangingFromTheOutlineAtOneJunctionIsAClockwiseHole",
+       "A 0 0 1.0004 180 360 / A 1 1 1 180 360 / A 1 0 1 0 180 / L 1.0004 0 0 0 / A 0 0 1 0 180", 5e-4, true,
+       false},
   };
 }
 
