@@ -1,6 +1,5 @@
 // Classification of the turn from an arriving piece to a leaving one.
 #include <algorithm>
-#include <cmath>
 
 #include "kernel/constants.h"
 #include "kernel/curve2d.h"
@@ -16,18 +15,7 @@ namespace qel {
 bool CSearchGraph::VectorsMult(double kR, CVec2<double> R, double kL, CVec2<double> L, CGraphVectorParam& vp) {
   if (R.x * R.x + R.y * R.y <= walk::kMissingVectorSq) return false;
   if (L.x * L.x + L.y * L.y <= walk::kMissingVectorSq) return false;
-  double cross = R.x * L.y - R.y * L.x;
-  // L leaving nearly back along R at a small angle, bending the other way:
-  // the two curves cross again at about 2|angle| / |curvature difference|,
-  // having stayed within angle^2 / (2 |curvature difference|) of each
-  // other.  Within the tolerance, that crossing belongs to this junction
-  // (the intersector merges it into it), and beyond it L lies on the side
-  // its curvature takes it to, not on the side its tangent points to.
-  const double dk = kL - kR;
-  const double dot = R.x * L.x + R.y * L.y;
-  if (dot > 0.0 && cross * dk < 0.0 && cross * cross <= 2.0 * GetDistEpsilon() * std::fabs(dk)) {
-    cross = dk > 0.0 ? std::fabs(cross) : -std::fabs(cross);
-  }
+  const double cross = R.x * L.y - R.y * L.x;
   if (cross > g_DistEpsilon) {
     vp.side = kSideRight;
   } else if (cross < -g_DistEpsilon) {
