@@ -239,6 +239,14 @@ std::vector<NamedDrawing> NamedDrawings() {
        {1.34711336607133, 57.0821523168062},
        {1.34711336607134, 57.0821523168062},
        {}},
+      // The line leaves the arc's lowest point 0.002 rad above its tangent
+      // and crosses it again four tolerances on, inside the junction: coming
+      // back along the arc, the line is the turn into the lens, not out of it.
+      {"LineLeavingAnArcAHairAboveItsTangentCrossesItAgainInsideTheJunction",
+       "A -5e-04 0.5005 0.75 180 360 / L 1 0.002 0 0 / A 0 1 1 180 360",
+       {0.04854052381404, 0.2425106617274},
+       {0.2910511855415},
+       {}},
   };
 }
 
