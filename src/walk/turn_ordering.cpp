@@ -4,6 +4,7 @@
 #include "qel/equal_within.h"
 #include "qel/graph_curve_param.h"
 #include "qel/search_graph.h"
+#include "walk/curvature_parting.h"
 
 namespace qel {
 namespace {
@@ -87,6 +88,12 @@ bool CSearchGraph::CompareItem(CGraphCurveParam& p, CGraphCurveParam& c1, CGraph
     first = k1 > kP;
   } else if (back2) {
     first = kP > k2;
+  } else if ((vp1.side == vp2.side || vp1.dot < 0.0 || vp2.dot < 0.0) &&
+             walk::CrossAgainInsideJunction(walk::LeavingRay(c1), walk::LeavingRay(c2), GetDistEpsilon())) {
+    // Their crossing fell into the junction: past it the less curved one
+    // lies clockwise of the other, the sharper right turn.  A pair on both
+    // sides of the way back is left to its sides.
+    first = k1 < k2;
   } else {
     const int r = CompareVecAngle(c1, c2, vp1, vp2, true);
     if (r == kFirstFirst) {

@@ -8,6 +8,7 @@
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "walk/curvature_parting.h"
 #include "walk/unit_vector.h"
 
 namespace qel {
@@ -37,7 +38,15 @@ bool CSearchGraph::VectorsMult(CGraphCurveParam& arriving, CGraphCurveParam& lea
   const CVec2<double> R = arriving.GetEndVector();
   const double kL = leaving.GetStartCurvature();
   const CVec2<double> L = leaving.GetStartVector();
-  if (VectorsMult(kR, R, kL, L, vp)) return true;
+  if (VectorsMult(kR, R, kL, L, vp)) {
+    // Leaving a hair's angle off the way back but bending across it inside
+    // the junction: only curvature parts the two.
+    if ((vp.side == kSideRight || vp.side == kSideLeft) &&
+        walk::CrossAgainInsideJunction(walk::ArrivingRay(arriving), walk::LeavingRay(leaving), GetDistEpsilon())) {
+      vp.side = kSideBack;
+    }
+    return true;
+  }
   if (vp.side != kSideStraight) return false;
 
   // Same direction and curvature at the place: decide by where the two

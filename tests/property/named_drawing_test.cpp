@@ -239,6 +239,31 @@ std::vector<NamedDrawing> NamedDrawings() {
        {1.34711336607133, 57.0821523168062},
        {1.34711336607134, 57.0821523168062},
        {}},
+      // The line leaves the arc's lowest point 0.002 rad above its tangent
+      // and crosses it again four tolerances on, inside the junction: coming
+      // back along the arc, the line is the turn into the lens, not out of it.
+      {"LineLeavingAnArcAHairAboveItsTangentCrossesItAgainInsideTheJunction",
+       "A -5e-04 0.5005 0.75 180 360 / L 1 0.002 0 0 / A 0 1 1 180 360",
+       {0.04854052381404, 0.2425106617274},
+       {0.2910511855415},
+       {}},
+      // Two candidates leave a place nearly together and cross again inside
+      // the junction: past it they lie in their curvature order.  The line
+      // leaves the circle's lowest point 0.001 rad above its tangent (the
+      // sliver up to the second crossing is 7e-10)...
+      {"LineLeavingACircleAHairAboveItsTangentLiesBelowItPastTheJunction",
+       "C 0 1 1 / L 0 0 1 0.001 / L 1 0 0 1",
+       {0.1068014184684, 3.141592652923},
+       {3.248394072058},
+       {}},
+      // ... and the arc starts one tolerance beside the circle's lowest point,
+      // inside it, where the circle's tangent already turns up more than the
+      // arc's.
+      {"ArcStartingATolerancePastTheLowestPointOfACircleRunsInsideIt",
+       "C 0.01 2 2 / A 0.011 1 1 270 360 / L 0.25 1 1.25 0",
+       {0.07706186475213, 12.48930874961},
+       {12.56637061436},
+       {}},
   };
 }
 

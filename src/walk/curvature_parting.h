@@ -1,0 +1,54 @@
+#pragma once
+// Whether two pieces that leave a place nearly together lie, beyond the
+// place, in the order of their curvatures rather than of their tangents.
+#include <cmath>
+
+#include "kernel/vec2.h"
+#include "qel/graph_curve_param.h"
+#include "qel/graph_place.h"
+
+namespace qel {
+namespace walk {
+
+/// A piece as a ray out of the place: unit direction, signed curvature
+/// (positive bends anticlockwise going out) and its squared chord.
+struct OutRay {
+  CVec2<double> dir;
+  double k = 0.0;
+  double chordSq = 0.0;
+};
+
+inline double PieceChordSq(const CGraphCurveParam& x) {
+  if (!x.startPlace || !x.endPlace) return 0.0;
+  const CVec2<double> d = x.endPlace->point - x.startPlace->point;
+  return d.x * d.x + d.y * d.y;
+}
+
+/// The piece leaving the place at its start.
+inline OutRay LeavingRay(const CGraphCurveParam& x) {
+  return {x.GetStartVector(), x.GetStartCurvature(), PieceChordSq(x)};
+}
+
+/// The piece arriving at its end, seen back along itself.
+inline OutRay ArrivingRay(const CGraphCurveParam& x) {
+  return {x.GetEndVector(), x.GetEndCurvature(), PieceChordSq(x)};
+}
+
+/// True when rays `a` and `b` leave a small angle apart but bend towards
+/// each other and cross again inside both pieces, never more than `tol`
+/// apart before that: the crossing fell into the junction and holds no place
+/// of its own, so past the junction the ray of the smaller curvature lies on
+/// the clockwise side, whatever the tangents say.  The gap before the
+/// crossing peaks at angle^2 / (2 |dk|), the crossing comes at 2 angle / |dk|.
+inline bool CrossAgainInsideJunction(const OutRay& a, const OutRay& b, double tol) {
+  if (!(a.dir.x * b.dir.x + a.dir.y * b.dir.y > 0.0)) return false;
+  const double cross = a.dir.x * b.dir.y - a.dir.y * b.dir.x;
+  const double dk = b.k - a.k;
+  if (!(cross * dk < 0.0)) return false;
+  if (cross * cross > 2.0 * tol * std::fabs(dk)) return false;
+  const double s = 2.0 * std::fabs(cross) / std::fabs(dk) + tol;
+  return s * s < a.chordSq && s * s < b.chordSq;
+}
+
+}  // namespace walk
+}  // namespace qel
