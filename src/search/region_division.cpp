@@ -430,6 +430,13 @@ class RegionDivision {
       g_.GetSamePlaceList(junction_[i]->otherCurve, t, junction_);
       junctionCurves_.resize(junction_.size(), junction_[i]->otherCurve);
     }
+    // A junction no wider than the tolerance round the chord's end holds no
+    // place the search for its point above has not seen.
+    const CVec2<double> x = cur.endPlace->point;
+    if (std::all_of(junction_.begin(), junction_.end(),
+                    [&](const CGraphPlace* p) { return WithinDistance(p->point, x, eps_); })) {
+      return kNoLanding;
+    }
     const std::size_t n = loop_.size();
     std::size_t m = kNoLanding;
     for (std::size_t i = 0; i < n && m == kNoLanding; ++i) {
