@@ -142,7 +142,9 @@ void CheckAllRegions(const FixtureCase& c, bool keepPieceLists) {
   for (const CSearchPolygon& r : held.recs) {
     ASSERT_TRUE(IsValidPolygon(r.polygon));
     EXPECT_GT(r.polygon->GetLoop(0)->Area(), 0.0) << "an outline runs anticlockwise";
-    for (int i = 1; i < r.polygon->LoopCount(); ++i) EXPECT_LT(r.polygon->GetLoop(i)->Area(), 0.0) << "a hole runs clockwise";
+    for (int i = 1; i < r.polygon->LoopCount(); ++i) {
+      EXPECT_LT(r.polygon->GetLoop(i)->Area(), 0.0) << "a hole runs clockwise";
+    }
     ExpectPieceLists(r, keepPieceLists);
     regions.push_back(r.polygon);
   }

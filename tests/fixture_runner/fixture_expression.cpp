@@ -15,12 +15,10 @@ struct Function {
   const char* name;
   double (*apply)(double);
 };
-const Function kFunctions[] = {{"sqrt", [](double x) { return std::sqrt(x); }},
-                               {"sin", [](double x) { return std::sin(x); }},
-                               {"cos", [](double x) { return std::cos(x); }},
-                               {"acos", [](double x) { return std::acos(x); }},
-                               {"asin", [](double x) { return std::asin(x); }},
-                               {"atan", [](double x) { return std::atan(x); }}};
+const Function kFunctions[] = {
+    {"sqrt", [](double x) { return std::sqrt(x); }}, {"sin", [](double x) { return std::sin(x); }},
+    {"cos", [](double x) { return std::cos(x); }},   {"acos", [](double x) { return std::acos(x); }},
+    {"asin", [](double x) { return std::asin(x); }}, {"atan", [](double x) { return std::atan(x); }}};
 
 // Recursive descent over the text; the first fault found is kept.
 class Parser {

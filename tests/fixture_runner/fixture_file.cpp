@@ -78,7 +78,8 @@ bool Count(const std::string& text, int& n) {
 }
 
 bool IsCaseName(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
 }
 
 // Reads one file line by line; the first fault ends the read.
