@@ -8,6 +8,7 @@
 #include "graph/graph_fixtures.h"
 #include "graph/graph_test_access.h"
 #include "kernel/curv_curv_int.h"
+#include "qel/equal_within.h"
 
 namespace qel {
 namespace {
@@ -183,14 +184,15 @@ TEST(PlaceListTest, AddPlaceToCurveComparesNoFurtherThanTheFirstLaterPlace) {
 
 TEST(PlaceListTest, ZeroToleranceMeansARelativeTolerance) {
   CGraphCurve c, x;
+  constexpr double kFloor = qel::kRelativeTolFloor;
   struct Case {
     double existing, added;
     bool merged;
   } cases[] = {
-      {1e6, 1e6 + 5e-7, true},  // within 1e-12 x 1e6
-      {1e6, 1e6 + 2e-6, false},
-      {0.0, 5e-13, true},  // the absolute floor 1e-12
-      {0.0, 2e-12, false},
+      {1e6, 1e6 + 0.5 * kFloor * 1e6, true},  // within the floor relative to 1e6
+      {1e6, 1e6 + 2 * kFloor * 1e6, false},
+      {0.0, 0.5 * kFloor, true},  // the floor itself, absolute
+      {0.0, 2 * kFloor, false},
   };
   for (const Case& k : cases) {
     CGraphCurve curve;

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kernel/constants.h"
 #include "kernel/line2d.h"
 #include "graph/graph_fixtures.h"
 #include "graph/graph_test_access.h"
@@ -294,7 +295,7 @@ TEST(TwinPlaces, EndsSideBySideAreBroughtWithinTheTolerance) {
 // a place list out of order by more than the tolerance.
 TEST(PlaceMerging, SearchesLeaveThePlacesInOrder) {
   CSearchGraph g;
-  const double kTwoPi = 2.0 * 3.14159265358979323846;
+  using qel::kTwoPi;
   const double kDeg = kTwoPi / 360.0;
   g.AddCurve(new CEllipArc2d(Pt(0, 0), Pt(1.0009, 0.001), 0.999, kTwoPi, 0), false);
   g.AddCurve(new CArc2d(Pt(-5e-4, 1.0 / 3.0), 2.0 / 3.0, 135 * kDeg, 90 * kDeg), false);

@@ -20,6 +20,7 @@
 #include "kernel/curv_curv_int.h"
 #include "kernel/ellip_arc2d.h"
 #include "kernel/line2d.h"
+#include "qel/search_graph.h"
 
 // Allocation counter for the no-allocation guarantee: counts only while a
 // test switches it on, and otherwise forwards to malloc and free.
@@ -51,7 +52,7 @@ using Vec = CVec2<double>;
 
 using qel::kPi;
 // The search graph's default tolerance, the one the intersector serves.
-const double kTol = 1000.0 * g_DistEpsilon;
+const double kTol = qel::CSearchGraph::kDefaultToleranceFactor * g_DistEpsilon;
 const double kIn = 0.5 * kTol;   // a gap within the tolerance
 const double kOut = 1.5 * kTol;  // a gap just beyond it
 

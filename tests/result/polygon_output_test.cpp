@@ -15,6 +15,7 @@
 #include "kernel/curve2d.h"
 #include "kernel/polygon.h"
 #include "result/result_drawing.h"
+#include "result/loop_tolerance.h"
 #include "result/result_test_access.h"
 #include "kernel/constants.h"
 
@@ -242,7 +243,7 @@ TEST(PolygonOutput, LoopToleranceLiesBetweenGraphToleranceAndCap) {
     const double loopTol = rec.polygon->GetLoop(0)->DistEpsilon();
     EXPECT_NEAR(loopTol, c.loopTol, 1e-12);
     EXPECT_GE(loopTol, c.buildTol);
-    EXPECT_LE(loopTol, std::max(0.1, c.buildTol));
+    EXPECT_LE(loopTol, std::max(qel::kLoopToleranceCap, c.buildTol));
     EXPECT_EQ(rec.polygon->DistEpsilon(), loopTol);
     rec.Free();
   }

@@ -1,7 +1,8 @@
 // All regions of a drawing: every smallest closed region with the islands
-// it surrounds as holes.  Checked on the returned polygons: the number of
-// regions, each region's outer area and its holes; on generated drawings,
-// that the regions tile exactly what the outer boundaries enclose.
+// it surrounds as holes.  The scenarios of fixed drawings are text fixtures
+// (tests/fixtures/all_regions); here are repeated searches, the record and
+// polygon forms, the kept piece lists and the coedge map, and on generated
+// drawings that the regions tile exactly what the outer boundaries enclose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,17 +38,7 @@ using qel::CSearchPolygon;
 using qel::kPi;
 constexpr double kAreaTol = 1e-6;
 
-
 void AddCircle(CSearchGraph& g, double cx, double cy, double r) { g.AddCurve(new CArc2d(Pt(cx, cy), r), false); }
-
-// K horizontal and K vertical lines through 0 .. K-1, each running from
-// `from` to `to`.
-void AddGrid(CSearchGraph& g, int k, double from, double to) {
-  for (int i = 0; i < k; ++i) {
-    g.AddLine(Pt(from, i), Pt(to, i));
-    g.AddLine(Pt(i, from), Pt(i, to));
-  }
-}
 
 // A region as the tests compare it: the signed area of its outer loop and
 // the areas of its holes, largest first.
@@ -106,154 +97,6 @@ double EnclosedArea(CSearchGraph& g) {
   return a;
 }
 
-
-struct Scenario {
-  const char* name;
-  std::function<void(CSearchGraph&)> draw;
-  std::vector<Region> regions;  // sorted as Summarise sorts
-  bool checkAreas;              // false: only the number of regions is known
-};
-
-std::vector<Region> Cells(int count, double area) { return std::vector<Region>(count, Region{area, {}}); }
-
-double CapArea(double r, double d) { return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d); }
-
-std::vector<Scenario> Scenarios() {
-  return {
-      {"EmptyGraphHasNoRegion", [](CSearchGraph&) {}, {}, true},
-      {"OneSquareIsOneRegion", [](CSearchGraph& g) { AddSegs(g, Box(0, 0, 2, 2)); }, {{4, {}}}, true},
-      {"SquareWithDiagonalGivesTwoTriangles",
-       [](CSearchGraph& g) {
-         AddSegs(g, Join(Box(0, 0, 2, 2), {{0, 0, 2, 2}}));
-       },
-       Cells(2, 2), true},
-      {"SquareWithBothDiagonalsGivesFourTriangles",
-       [](CSearchGraph& g) {
-         AddSegs(g, Join(Box(0, 0, 2, 2), {{0, 0, 2, 2}, {2, 0, 0, 2}}));
-       },
-       Cells(4, 1), true},
-      {"TwoSeparateSquaresGiveTwoRegions",
-       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 1, 1), Box(3, 0, 5, 2))); },
-       {{1, {}}, {4, {}}},
-       true},
-      {"SmallSquareInsideLargeIsAHoleAndARegion",
-       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 10, 10), Box(4, 4, 6, 6))); },
-       {{4, {}}, {100, {4}}},
-       true},
-      {"GridOfTwoLinesEachWayIsOneCell", [](CSearchGraph& g) { AddGrid(g, 2, 0, 1); }, Cells(1, 1), true},
-      {"GridOfThreeLinesEachWayGivesFourCells", [](CSearchGraph& g) { AddGrid(g, 3, 0, 2); }, Cells(4, 1), true},
-      {"GridOfTenLinesEachWayGivesEightyOneCells", [](CSearchGraph& g) { AddGrid(g, 10, 0, 9); }, Cells(81, 1), true},
-      {"DanglingEndsOfOvershootingGridLinesBoundNothing", [](CSearchGraph& g) { AddGrid(g, 4, -0.5, 3.7); },
-       Cells(9, 1), true},
-      {"CircleCutByALineGivesTwoCaps",
-       [](CSearchGraph& g) {
-         AddCircle(g, 0, 0, 1);
-         g.AddLine(Pt(-2, 0.3), Pt(2, 0.3));
-       },
-       {{CapArea(1, 0.3), {}}, {kPi - CapArea(1, 0.3), {}}},
-       true},
-      {"ThreeMutuallyCrossingCirclesGiveSevenRegions",
-       [](CSearchGraph& g) {
-         AddCircle(g, 0, 0, 1);
-         AddCircle(g, 1, 0, 1);
-         AddCircle(g, 0.5, 0.8, 1);
-       },
-       Cells(7, 0), false},
-      {"ConcentricCirclesGiveADiscAndAnAnnulus",
-       [](CSearchGraph& g) {
-         AddCircle(g, 0, 0, 1);
-         AddCircle(g, 0, 0, 2);
-       },
-       {{kPi, {}}, {4 * kPi, {kPi}}},
-       true},
-      // The line from the corner leads to the small square and back: the
-      // small square hangs in the large one as a hole, the line bounds nothing.
-      {"SquareHangingFromTheCornerOfAnotherIsAHole",
-       [](CSearchGraph& g) {
-         AddSegs(g, Join(Join(Box(0, 0, 10, 10), Box(4, 4, 6, 6)), {{0, 0, 4, 4}}));
-       },
-       {{4, {}}, {100, {4}}},
-       true},
-      {"NestedSquaresEachHoldTheNextAsAHole",
-       [](CSearchGraph& g) { AddSegs(g, Join(Join(Box(0, 0, 10, 10), Box(2, 2, 8, 8)), Box(4, 4, 6, 6))); },
-       {{4, {}}, {36, {4}}, {100, {36}}},
-       true},
-      {"IslandGoesToTheHalfOfADividedSquareThatHoldsIt",
-       [](CSearchGraph& g) {
-         AddSegs(g, Join(Join(Box(0, 0, 10, 10), {{5, 0, 5, 10}}), Box(1, 1, 2, 2)));
-       },
-       {{1, {}}, {50, {}}, {50, {1}}},
-       true},
-      // The leftmost place lies on a stick that leads to the square: the
-      // first walk cuts the square's outline off and backs out, and a later
-      // walk finds the frame inside, joined to the square by a line; the
-      // frame must come out once, as a hole and as a region.
-      {"WalkStartingOnAStickFindsTheInnerFrameOnce",
-       [](CSearchGraph& g) {
-         AddSegs(g, Join(Box(0, 0, 10, 10), {{2.5, 3, 7.5, 3},
-                                             {2.5, 7, 7.5, 7},
-                                             {3, 2.5, 3, 7.5},
-                                             {7, 2.5, 7, 7.5},
-                                             {5, 0, 5, 3.5},
-                                             {-3, 5, 0.5, 5},
-                                             {-2, 4, -2, 6}}));
-       },
-       {{16, {}}, {100, {16}}},
-       true},
-      {"CircleInsideATriangleOfASquareIsItsHole",
-       [](CSearchGraph& g) {
-         AddSegs(g, Join(Box(0, 0, 4, 4), {{0, 0, 4, 4}}));
-         AddCircle(g, 3, 1, 0.5);
-       },
-       {{0.25 * kPi, {}}, {8, {}}, {8, {0.25 * kPi}}},
-       true},
-  };
-}
-
-// Releases the records however the test ends.
-struct HeldRecords {
-  std::vector<CSearchPolygon> recs;
-  ~HeldRecords() { FreeAll(recs); }
-};
-
-void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
-
-class SearchPolygonsScenario : public ::testing::TestWithParam<Scenario> {};
-
-TEST_P(SearchPolygonsScenario, GivesItsRegions) {
-  const Scenario& s = GetParam();
-  CSearchGraph g;
-  s.draw(g);
-  const double enclosed = EnclosedArea(g);
-  HeldRecords held;
-  std::vector<CSearchPolygon>& recs = held.recs;
-  g.SearchPolygons(recs);
-  const std::vector<Region> got = Summarise(recs);
-  ASSERT_EQ(got.size(), s.regions.size()) << Describe(got);
-  double net = 0.0;
-  for (size_t i = 0; i < got.size(); ++i) {
-    SCOPED_TRACE(i);
-    if (s.checkAreas) {
-      EXPECT_NEAR(got[i].outer, s.regions[i].outer, kAreaTol) << Describe(got);
-      ASSERT_EQ(got[i].holes.size(), s.regions[i].holes.size()) << Describe(got);
-      for (size_t k = 0; k < got[i].holes.size(); ++k) EXPECT_NEAR(got[i].holes[k], s.regions[i].holes[k], kAreaTol);
-    }
-    EXPECT_GT(got[i].outer, 0.0);
-    for (double h : got[i].holes) EXPECT_GT(h, 0.0) << "a hole runs anticlockwise";
-    net += NetArea(recs[i].polygon);
-  }
-  EXPECT_NEAR(net, enclosed, 1e-9 * std::max(1.0, enclosed));
-  for (const CSearchPolygon& r : recs) {
-    EXPECT_TRUE(r.curveParams.empty());
-    EXPECT_TRUE(r.loopCurveParams.empty());
-  }
-  EXPECT_TRUE(SearchStateIsClear(g));
-  EXPECT_TRUE(g.GetResultPolyCoedgeMap()->empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Drawings, SearchPolygonsScenario, ::testing::ValuesIn(Scenarios()),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
-
 TEST(SearchPolygons, SecondSearchFindsTheSameRegions) {
   CSearchGraph g;
   AddSegs(g, Join(Join(Box(0, 0, 10, 10), {{5, 0, 5, 10}}), Box(1, 1, 2, 2)));
@@ -294,25 +137,6 @@ TEST(SearchPolygons, CopiesOfACircleAtSpreadJunctionsAreDividedOnce) {
     std::sort(ids.begin(), ids.end());
     EXPECT_TRUE(loops.insert(ids).second) << "a region listed twice";
   }
-  FreeAll(recs);
-}
-
-// Two circles meeting at a tiny third one, at the tolerance: each face
-// came out twice, once along each way round the tiny circle.
-TEST(SearchPolygons, FacesAlongTwoWaysRoundATinyCircleComeOutOnce) {
-  CSearchGraph g;
-  AddCircle(g, 0, -1.4084569726062913e-19, 0.00067);
-  AddCircle(g, 1, 0, 0.5);
-  AddCircle(g, 0.5, 0, 0.5);
-  std::vector<CSearchPolygon> recs;
-  g.SearchPolygons(recs);
-  std::vector<double> areas;
-  for (const CSearchPolygon& r : recs) areas.push_back(r.polygon->Area());
-  std::sort(areas.begin(), areas.end());
-  ASSERT_EQ(areas.size(), 3u);
-  EXPECT_NEAR(areas[0], 0.3071, 1e-4);  // the lens
-  EXPECT_NEAR(areas[1], 0.4783, 1e-4);  // each disc beside it
-  EXPECT_NEAR(areas[2], 0.4783, 1e-4);
   FreeAll(recs);
 }
 

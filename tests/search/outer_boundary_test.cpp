@@ -1,11 +1,11 @@
 // Outer boundaries of the connected groups of a drawing: one anticlockwise
 // loop per group, nested and coinciding boundaries dropped, the search
-// state clear afterwards.
+// state clear afterwards.  The scenarios of fixed drawings are text
+// fixtures (tests/fixtures/outer_boundary).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,136 +34,9 @@ using qel::OuterBoundaryTestAccess;
 using qel::kPi;
 constexpr double kAreaTol = 1e-6;
 
-
-
-int OuterCurveCount(CSearchGraph& g) {
-  int n = 0;
-  for (CGraphCurve* c : *g.GetCurveList()) n += c->GetIsOuterCurve() ? 1 : 0;
-  return n;
-}
-
 void FreeAll(std::vector<CSearchPolygon>& recs) {
   for (CSearchPolygon& r : recs) r.Free();
   recs.clear();
-}
-
-struct Scenario {
-  const char* name;
-  std::function<void(CSearchGraph&)> draw;
-  std::vector<double> areas;  // signed area of each record's outer loop, in record order
-  std::vector<int> pieces;    // pieces of each record's outer loop (with keepPieceLists)
-  int outerCurvesAfter;       // curves still marked IsOuterCurve after the search
-};
-
-std::vector<Scenario> Scenarios() {
-  return {
-      {"TwoSeparateSquaresGiveTwoBoundaries",
-       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 1, 1), Box(3, 0, 5, 2))); },
-       {1, 4},
-       {4, 4},
-       0},
-      {"SquareInsideASquareGivesOnlyTheOuterOne",
-       [](CSearchGraph& g) { AddSegs(g, Join(Box(3, 3, 4, 4), Box(0, 0, 10, 10))); },
-       {100},
-       {4},
-       0},
-      {"CircleInsideASquareGivesOnlyTheSquare",
-       [](CSearchGraph& g) {
-         AddSegs(g, Box(0, 0, 4, 4));
-         g.AddCurve(new qel::CArc2d(Pt(2, 2), 1), false);
-       },
-       {16},
-       {4},
-       0},
-      // The walk turns into the second square at the shared corner, comes
-      // back to it and cuts that square off first.
-      {"TwoSquaresTouchingAtACornerGiveBoth",
-       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 1, 1), Box(1, 1, 3, 3))); },
-       {4, 1},
-       {4, 4},
-       0},
-      {"SquaresTouchingAlongASideGiveOneBoundary",
-       [](CSearchGraph& g) { AddSegs(g, Join(Box(0, 0, 1, 1), Box(1, 0, 2, 1))); },
-       {2},
-       {6},
-       0},
-      {"HShapeHasNoBoundary",
-       [](CSearchGraph& g) {
-         AddSegs(g, {{0, 0, 0, 2}, {2, 0, 2, 2}, {0, 1, 2, 1}});
-       },
-       {},
-       {},
-       0},
-      {"CircleAloneGivesOneRejoinedCoedge",
-       [](CSearchGraph& g) { g.AddCurve(new qel::CArc2d(Pt(0, 0), 1), false); },
-       {kPi},
-       {2},
-       0},
-      {"LinesOvershootingTheirCornersGiveTheSquare",
-       [](CSearchGraph& g) {
-         AddSegs(g, {{-0.5, 0, 1.5, 0}, {1, -0.5, 1, 1.5}, {1.5, 1, -0.5, 1}, {0, 1.5, 0, -0.5}});
-       },
-       {1},
-       {4},
-       0},
-      // A wall inside ending on the bottom and the top, a stub outside
-      // ending on the right side.
-      {"TJunctionsInsideAndOutsideKeepTheOutline",
-       [](CSearchGraph& g) {
-         AddSegs(g, Join(Box(0, 0, 1, 1), {{0.5, 0, 0.5, 1}, {1, 0.5, 2, 0.5}}));
-       },
-       {1},
-       {7},
-       0},
-      // A stick ending on a square: the walk runs up the stick, round the
-      // square back to the stick's end, cuts the square off and backs out
-      // along the stick, which stays marked.
-      {"LollipopGivesItsLoopAndItsStickStaysOuter",
-       [](CSearchGraph& g) {
-         AddSegs(g, Join(Box(0, -0.5, 1, 0.5), {{-2, 0, 0, 0}, {-2, -0.1, -2, 0.1}}));
-       },
-       {1},
-       {5},
-       1},
-      {"EmptyGraphGivesNothing", [](CSearchGraph&) {}, {}, {}, 0},
-      {"LoneLinesGiveNothing",
-       [](CSearchGraph& g) {
-         AddSegs(g, {{0, 0, 1, 0}, {0, 1, 1, 2}});
-       },
-       {},
-       {},
-       0},
-  };
-}
-
-TEST(SearchOutPolygons, Scenarios) {
-  for (const Scenario& s : Scenarios()) {
-    for (bool keep : {false, true}) {
-      SCOPED_TRACE(std::string(s.name) + (keep ? " (piece lists kept)" : ""));
-      CSearchGraph g;
-      g.keepPieceLists = keep;
-      s.draw(g);
-      std::vector<CSearchPolygon> recs;
-      g.SearchOutPolygons(recs);
-      ASSERT_EQ(recs.size(), s.areas.size());
-      for (size_t i = 0; i < recs.size(); ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_NE(recs[i].polygon, nullptr);
-        ASSERT_GE(recs[i].polygon->LoopCount(), 1);
-        EXPECT_NEAR(recs[i].polygon->GetLoop(0)->Area(), s.areas[i], kAreaTol);
-        EXPECT_TRUE(recs[i].loopCurveParams.empty());
-        if (keep) {
-          EXPECT_EQ(static_cast<int>(recs[i].curveParams.size()), s.pieces[i]);
-        } else {
-          EXPECT_TRUE(recs[i].curveParams.empty());
-        }
-      }
-      EXPECT_TRUE(SearchStateIsClear(g));
-      EXPECT_EQ(OuterCurveCount(g), s.outerCurvesAfter);
-      EXPECT_TRUE(OuterBoundaryTestAccess::PathCurveSet(g).empty());
-      FreeAll(recs);
-    }
-  }
 }
 
 TEST(SearchOutPolygons, CircleComesBackAsOneCoedgeOnTheWholeCircle) {

@@ -1,10 +1,12 @@
 // The region around a pick point, through the public search: the outline
 // (anticlockwise), the loops cut off where it touches itself, the islands
 // inside as holes, and a graph whose search state is clear afterwards.
+// The scenarios of fixed drawings are text fixtures
+// (tests/fixtures/pick_region); here are the kept piece lists, the record,
+// a grid and random drawings.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <random>
 #include <limits>
 #include <string>
@@ -14,7 +16,6 @@
 #include "kernel/coedge.h"
 #include "kernel/curve2d.h"
 #include "kernel/coedge_list.h"
-#include "kernel/ellip_arc2d.h"
 #include "kernel/polygon.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
@@ -27,7 +28,6 @@
 namespace {
 
 using qel::CArc2d;
-using qel::CEllipArc2d;
 using qel::CGraphCurve;
 using qel::CGraphCurveParam;
 using qel::CGraphPlace;
@@ -42,33 +42,10 @@ using qel_test::Seg;
 
 using qel::kPi;
 constexpr double kAreaTol = 1e-6;
-// Coedge counts a scenario does not pin down (they depend on where the
-// walk starts relative to the cut of a closed curve).
-constexpr int kAnyCount = -1;
-
 
 void AddBox(CSearchGraph& g, double x0, double y0, double x1, double y1) { AddSegs(g, Box(x0, y0, x1, y1)); }
 
 void AddCircle(CSearchGraph& g, double cx, double cy, double r) { g.AddCurve(new CArc2d(Pt(cx, cy), r), false); }
-
-// Unit circle segment above the chord at height h (|h| < 1).
-double CircleSegmentArea(double h) { return std::acos(h) - h * std::sqrt(1.0 - h * h); }
-
-
-// Loop by loop: coedge count and signed area.
-struct LoopShape {
-  int coedges;
-  double area;
-};
-
-std::vector<LoopShape> ShapeOf(CPolygon* polygon) {
-  std::vector<LoopShape> loops;
-  for (int i = 0; i < polygon->LoopCount(); ++i) {
-    qel::CLoop* loop = polygon->GetLoop(i);
-    loops.push_back({loop->CoedgeCount(), loop->Area()});
-  }
-  return loops;
-}
 
 // Shoelace area over the start points of a piece list (exact for lines).
 double PieceListArea(const std::vector<CGraphCurveParam>& pieces) {
@@ -102,178 +79,19 @@ bool NearACornerInX(CPolygon* polygon, double x, double tol) {
   return false;
 }
 
-struct Scenario {
-  const char* name;
-  std::function<void(CSearchGraph&)> draw;
-  Pt pick;
-  bool found;
-  std::vector<LoopShape> loops;  // expected, when found
-};
-
-class PickRegion : public ::testing::TestWithParam<Scenario> {};
-
-TEST_P(PickRegion, GivesTheExpectedLoops) {
-  const Scenario& s = GetParam();
-  CSearchGraph g;
-  s.draw(g);
-  CSearchPolygon rec;
-  const bool found = g.SearchPolygon(s.pick, rec);
-  EXPECT_TRUE(SearchStateIsClear(g));
-  ASSERT_EQ(found, s.found);
-  if (!found) {
-    EXPECT_EQ(rec.polygon, nullptr);
-    EXPECT_TRUE(rec.curveParams.empty());
-    EXPECT_TRUE(rec.loopCurveParams.empty());
-    return;
-  }
-  ASSERT_NE(rec.polygon, nullptr);
-  const std::vector<LoopShape> got = ShapeOf(rec.polygon);
-  ASSERT_EQ(got.size(), s.loops.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    if (s.loops[i].coedges != kAnyCount) {
-      EXPECT_EQ(got[i].coedges, s.loops[i].coedges) << "loop " << i;
-    }
-    EXPECT_NEAR(got[i].area, s.loops[i].area, kAreaTol) << "loop " << i;
-  }
-  EXPECT_TRUE(g.PolygonIncludePoint(rec.polygon, s.pick));
-  // The piece lists are not kept by default.
-  EXPECT_TRUE(rec.curveParams.empty());
-  EXPECT_TRUE(rec.loopCurveParams.empty());
-  rec.Free();
-}
-
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 void UnitSquare(CSearchGraph& g) { AddBox(g, 0, 0, 1, 1); }
-// A square with a line far above it, so that the box reaches above the square.
-void SquareUnderALine(CSearchGraph& g) {
-  AddBox(g, 0, 0, 1, 1);
-  g.AddLine(Pt(0, 3), Pt(1, 3));
-}
 void SquareInSquare(CSearchGraph& g) {
   AddBox(g, 0, 0, 4, 4);
   AddBox(g, 1, 1, 3, 3);
 }
-void ThreeNestedSquares(CSearchGraph& g) {
-  AddBox(g, 0, 0, 6, 6);
-  AddBox(g, 1, 1, 5, 5);
-  AddBox(g, 2, 2, 4, 4);
-}
-void CircleAlone(CSearchGraph& g) { AddCircle(g, 0, 0, 1); }
-// The circle crosses the square's right side; its left half lies inside.
-void CircleCrossingSquare(CSearchGraph& g) {
-  AddBox(g, 0, 0, 2, 2);
-  AddCircle(g, 2, 1, 0.5);
-}
-void ConcentricCircles(CSearchGraph& g) {
-  AddCircle(g, 0, 0, 1);
-  AddCircle(g, 0, 0, 2);
-}
-// x^2/4 + y^2 = 1, cut by the line y = 0.5.
-void EllipseAndLine(CSearchGraph& g) {
-  g.AddCurve(new CEllipArc2d(Pt(0, 0), Pt(2, 0), 0.5, 0.0, 2 * kPi), false);
-  g.AddLine(Pt(-3, 0.5), Pt(3, 0.5));
-}
-void HShape(CSearchGraph& g) { AddSegs(g, {{0, 0, 0, 2}, {2, 0, 2, 2}, {0, 1, 2, 1}}); }
 // A diamond whose left corner touches the big square's left side at (0, 2).
 void SquareTouchedFromInside(CSearchGraph& g) {
   AddBox(g, 0, 0, 4, 4);
   AddSegs(g, {{0, 2, 1, 1}, {1, 1, 2, 2}, {2, 2, 1, 3}, {1, 3, 0, 2}});
 }
-// Every side runs half a unit past both corners.
-void OvershootingSquare(CSearchGraph& g) {
-  AddSegs(g, {{-0.5, 0, 1.5, 0}, {1, -0.5, 1, 1.5}, {1.5, 1, -0.5, 1}, {0, 1.5, 0, -0.5}});
-}
-// A rectangle split by a line whose ends lie on the bottom and top sides.
-void RectangleWithTJunctions(CSearchGraph& g) {
-  AddBox(g, 0, 0, 2, 1);
-  g.AddLine(Pt(1, 0), Pt(1, 1));
-}
-// A square with a spur from its left side into it.
-void SquareWithSpur(CSearchGraph& g) {
-  AddBox(g, 0, 0, 4, 4);
-  g.AddLine(Pt(0, 2), Pt(2, 2));
-}
-
-// An L-shaped face, reflex corner at (2, 2), with a spur from that corner
-// into the face under the pick point; the spur's dead end must not shut
-// the corner for the walk that follows.
-void LShapeWithSpur(CSearchGraph& g) {
-  AddSegs(g, {{0, 2, 3, 2}, {3, 1.8, 3, 2.2}, {2, 2, 2, 0}, {2, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 2}});
-}
-// A square with a notch [1, 2] x [0, 1] cut from below; the notch's left
-// and top sides run on past its corner (1, 1) into the region, and a third
-// line closes a triangle hanging at that corner, where the walk under a
-// point above the notch starts and closes.
-void NotchWithHangingTriangle(CSearchGraph& g) {
-  AddSegs(g, {{0, 0, 1, 0}, {1, 0, 1, 1.6}, {0.4, 1, 2, 1}, {2, 1, 2, 0}, {2, 0, 3, 0}, {3, 0, 3, 3}, {3, 3, 0, 3},
-              {0, 3, 0, 0}, {0.45, 0.9, 1.2, 1.6}});
-}
-// The triangle's legs from (1, 1) to where the third line crosses y = 1
-// and x = 1.
-const double kHangingTriangle = 0.5 * (1.0 - (0.45 + 0.75 / 7.0)) * (0.9 + 0.7 * (0.55 / 0.75) - 1.0);
-
-const double kLensArea = kPi * 0.25 / 2;
-const double kEllipseCap = 2.0 * CircleSegmentArea(0.5);
-
-// A square with both diagonals and a circle standing on its bottom side,
-// touching it at (5, 0) straight under the diagonals' crossing.
-void CrossedSquareWithCircleOnTheFloor(CSearchGraph& g) {
-  AddBox(g, 0, 0, 10, 10);
-  g.AddLine(Pt(0, 0), Pt(10, 10));
-  g.AddLine(Pt(10, 0), Pt(0, 10));
-  AddCircle(g, 5, 1, 1);
-}
-
-const Scenario kScenarios[] = {
-    // The probe down from the point hits a junction: the piece under the
-    // point is told by its direction there, and by its bend where two
-    // leave the same way.
-    {"PointStraightAboveACrossingGivesTheRegionAboveIt", CrossedSquareWithCircleOnTheFloor, Pt(5, 8), true,
-     {{3, 25.0}}},
-    {"PointAboveATouchGivesTheCircleStandingThere", CrossedSquareWithCircleOnTheFloor, Pt(5, 0.5), true,
-     {{kAnyCount, kPi}}},
-    {"PointInsideSquareGivesTheSquare", UnitSquare, Pt(0.5, 0.5), true, {{4, 1.0}}},
-    {"PointAboveSquareFindsNoRegion", SquareUnderALine, Pt(0.5, 2), false, {}},
-    {"PointOutsideTheBoxFindsNothing", UnitSquare, Pt(5, 5), false, {}},
-    {"NaNPointFindsNothing", UnitSquare, Pt(kNaN, 0.5), false, {}},
-    {"InfinitePointFindsNothing", UnitSquare, Pt(0.5, -kInf), false, {}},
-    {"OneCurveFindsNothing", [](CSearchGraph& g) { g.AddLine(Pt(0, 0), Pt(1, 1)); }, Pt(0.5, 0.5), false, {}},
-    {"PointInRingGivesRingWithOneHole", SquareInSquare, Pt(0.5, 0.5), true, {{4, 16.0}, {4, -4.0}}},
-    {"PointInInnerSquareGivesInnerSquare", SquareInSquare, Pt(2, 2), true, {{4, 4.0}}},
-    {"PointAboveInnerSquareTakesThreeAttempts", SquareInSquare, Pt(2, 3.5), true, {{4, 16.0}, {4, -4.0}}},
-    {"IslandInsideIslandIsNoHoleOfTheOuterRing", ThreeNestedSquares, Pt(0.5, 0.5), true, {{4, 36.0}, {4, -16.0}}},
-    {"MiddleRingHasTheInnermostSquareAsHole", ThreeNestedSquares, Pt(1.5, 1.5), true, {{4, 16.0}, {4, -4.0}}},
-    {"FullCircleComesBackAsOneCoedge", CircleAlone, Pt(0, 0), true, {{1, kPi}}},
-    {"SquareMinusHalfDisc", CircleCrossingSquare, Pt(0.5, 1), true, {{6, 4.0 - kLensArea}}},
-    {"HalfDiscInsideTheSquare", CircleCrossingSquare, Pt(1.8, 1), true, {{2, kLensArea}}},
-    // Through the circle's seam at angle 0, which is no cut: the two halves
-    // stay two coedges there.
-    {"HalfDiscOutsideTheSquare", CircleCrossingSquare, Pt(2.3, 1), true, {{3, kLensArea}}},
-    {"ConcentricCirclesGiveAnAnnulus", ConcentricCircles, Pt(0, 1.5), true, {{1, 4 * kPi}, {1, -kPi}}},
-    {"InnerCircleOfTheAnnulus", ConcentricCircles, Pt(0, 0.5), true, {{1, kPi}}},
-    {"EllipseCapAboveTheLine", EllipseAndLine, Pt(0, 0.75), true, {{2, kEllipseCap}}},
-    {"EllipseRestBelowTheLine", EllipseAndLine, Pt(0, -0.5), true, {{kAnyCount, 2 * kPi - kEllipseCap}}},
-    {"HShapeAboveTheBarHasNoRegion", HShape, Pt(1, 1.5), false, {}},
-    {"HShapeBelowTheBarHasNoRegion", HShape, Pt(1, 0.5), false, {}},
-    {"TouchingSquareIsCutOffAsInnerLoop", SquareTouchedFromInside, Pt(3, 0.5), true, {{5, 16.0}, {4, -2.0}}},
-    {"PointInTheTouchingSquare", SquareTouchedFromInside, Pt(1, 2), true, {{4, 2.0}}},
-    {"OvershootingLinesCloseTheSquare", OvershootingSquare, Pt(0.5, 0.5), true, {{4, 1.0}}},
-    {"OvershootStubsEncloseNothing", OvershootingSquare, Pt(-0.25, 0.5), false, {}},
-    {"TJunctionLeftHalf", RectangleWithTJunctions, Pt(0.5, 0.5), true, {{4, 1.0}}},
-    {"TJunctionRightHalf", RectangleWithTJunctions, Pt(1.5, 0.5), true, {{4, 1.0}}},
-    {"SpurFromTheOutlineIsNoHole", SquareWithSpur, Pt(3, 3), true, {{5, 16.0}}},
-    {"DeadEndUnderThePointLeavesTheCornerOpen", LShapeWithSpur, Pt(2.5, 3), true, {{6, 12.0}}},
-    {"LShapeFromElsewhere", LShapeWithSpur, Pt(3.5, 1), true, {{6, 12.0}}},
-    {"LoopHangingAtTheFirstCornerIsAHole", NotchWithHangingTriangle, Pt(1.5, 2), true,
-     {{8, 8.0}, {3, -kHangingTriangle}}},
-    {"HangingLoopSeenFromElsewhere", NotchWithHangingTriangle, Pt(2.5, 0.5), true,
-     {{8, 8.0}, {3, -kHangingTriangle}}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Drawings, PickRegion, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 TEST(PickRegionPieces, KeptListsHoldTheOutlineAndTheReversedIsland) {
   CSearchGraph g;

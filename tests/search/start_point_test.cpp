@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/arc2d.h"
+#include "kernel/constants.h"
 #include "kernel/curve2d.h"
 #include "search/outer_boundary_test_access.h"
 #include "search/start_point_scan.h"
@@ -301,7 +302,7 @@ void DrawMixed(CSearchGraph& g, unsigned seed) {
   }
   std::uniform_real_distribution<double> coord(-2.0, 14.0);
   std::uniform_real_distribution<double> len(0.3, 3.0);
-  std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+  std::uniform_real_distribution<double> angle(0.0, qel::kTwoPi);
   for (int i = 0; i < 40; ++i) {
     const Pt a(coord(rng), coord(rng));
     const double l = len(rng);
@@ -315,7 +316,7 @@ void DrawMixed(CSearchGraph& g, unsigned seed) {
 // passes must still choose the same starts and leave the same marks as
 // when every curve is visited.
 TEST(StartPointScan, PassesChooseTheSameStartsAndMarksAsVisitingEveryCurve) {
-  for (double eps : {1e-3, 0.05, 0.0}) {
+  for (double eps : {CSearchGraph().GetDistEpsilon(), 0.05, 0.0}) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
       SCOPED_TRACE(testing::Message() << "eps " << eps << " seed " << seed);
       CSearchGraph full;

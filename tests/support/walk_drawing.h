@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/arc2d.h"
+#include "kernel/constants.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
@@ -21,7 +22,7 @@ using Pt = qel::CVec2<double>;
 /// How close a place's point must be to the point a test names.
 constexpr double kPointMatch = 1e-6;
 
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
+constexpr double kDeg = qel::kPi / 180.0;
 
 /// A circular arc from a0 to a1 degrees.
 inline CArc2d* Arc(double cx, double cy, double r, double a0, double a1, bool ccw) {
