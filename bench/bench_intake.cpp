@@ -19,8 +19,8 @@
 #include <random>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/curve2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/kernel.h"
+#include "qel/kernel/kernel.h"
 
 namespace {
 

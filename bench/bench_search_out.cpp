@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "kernel/kernel.h"
+#include "qel/kernel/kernel.h"
 #include "qel/search_graph.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "kernel/kernel.h"
+#include "qel/kernel/kernel.h"
 
 namespace {
 

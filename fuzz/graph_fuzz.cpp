@@ -25,16 +25,16 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/curve2d.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/line2d.h"
-#include "kernel/polygon.h"
 #include "qel/graph_curve.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
+#include "qel/kernel/polygon.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "region_checks.h"
-#include "kernel/constants.h"
 
 namespace {
 

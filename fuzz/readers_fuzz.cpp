@@ -18,17 +18,17 @@
 #include "drawing_file.h"
 #include "dxf_reader.h"
 #include "json_writer.h"
-#include "kernel/arc2d.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/line2d.h"
 #include "options.h"
 #include "progress.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 #include "read_error.h"
 #include "region_result.h"
 #include "region_search.h"
 #include "svg_writer.h"
 #include "text_reader.h"
-#include "kernel/constants.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <numeric>
 #include <sstream>
 
-#include "kernel/coedge.h"
-#include "kernel/coedge_list.h"
-#include "kernel/curve2d.h"
-#include "kernel/polygon.h"
-#include "kernel/position_judge.h"
+#include "qel/kernel/coedge.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/polygon.h"
+#include "qel/kernel/position_judge.h"
 
 namespace qel_fuzz {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/vec2.h"
+#include "qel/kernel/vec2.h"
 
 namespace qel {
 class CPolygon;

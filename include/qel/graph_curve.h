@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernel/box2.h"
-#include "kernel/export.h"
-#include "kernel/vec2.h"
+#include "qel/kernel/box2.h"
+#include "qel/kernel/export.h"
+#include "qel/kernel/vec2.h"
 
 namespace qel {
 

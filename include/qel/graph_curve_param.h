@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/export.h"
-#include "kernel/vec2.h"
+#include "qel/kernel/export.h"
+#include "qel/kernel/vec2.h"
 
 namespace qel {
 

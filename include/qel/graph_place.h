@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/vec2.h"
+#include "qel/kernel/vec2.h"
 
 namespace qel {
 

@@ -7,15 +7,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kernel/box2.h"
-#include "kernel/export.h"
-#include "kernel/vec2.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/input_curve.h"
+#include "qel/kernel/box2.h"
+#include "qel/kernel/export.h"
+#include "qel/kernel/vec2.h"
 #include "qel/search_polygon.h"
-#include "spatial/rtree.h"
+#include "qel/spatial/rtree.h"
 
 namespace qel {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "kernel/export.h"
 #include "qel/graph_curve_param.h"
+#include "qel/kernel/export.h"
 
 namespace qel {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "kernel/export.h"
+#include "qel/kernel/export.h"
 
 #define QEL_VERSION_STRING "0.1.0"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "kernel/curv_curv_int.h"
-#include "kernel/curve2d.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/curv_curv_int.h"
+#include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
 
 namespace qel {

@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
-#include "kernel/curve2d.h"
-#include "kernel/extremal_points.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/extremal_points.h"
+#include "qel/kernel/line2d.h"
 #include "qel/search_graph.h"
 
 namespace qel {

@@ -1,8 +1,8 @@
 // A graph curve's lifecycle, kernel curve reference and box.
 #include "qel/graph_curve.h"
 
-#include "kernel/curve2d.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/curve2d.h"
 
 namespace qel {
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "kernel/curve2d.h"
+#include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
 
 namespace qel {

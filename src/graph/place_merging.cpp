@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/curve2d.h"
-#include "kernel/curve2d_mindist.h"
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/curve2d_mindist.h"
 #include "qel/search_graph.h"
 
 namespace qel {

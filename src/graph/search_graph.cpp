@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "kernel/coedge_list.h"
-#include "kernel/constants.h"
-#include "kernel/curve2d.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve2d.h"
 
 namespace qel {
 

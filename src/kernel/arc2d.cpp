@@ -1,8 +1,8 @@
-#include "arc2d.h"
+#include "qel/kernel/arc2d.h"
 
 #include <cmath>
 
-#include "angle_util.h"
+#include "kernel/intersect/angle_util.h"
 
 namespace qel {
 

@@ -1,4 +1,4 @@
-#include "coedge.h"
+#include "qel/kernel/coedge.h"
 
 namespace qel {
 

@@ -1,4 +1,4 @@
-#include "coedge_list.h"
+#include "qel/kernel/coedge_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "constants.h"
-#include "curve_text.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve_text.h"
 
 namespace qel {
 

@@ -1,4 +1,4 @@
-#include "constants.h"
+#include "qel/kernel/constants.h"
 
 namespace qel {
 

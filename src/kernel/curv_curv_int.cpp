@@ -1,13 +1,13 @@
-#include "curv_curv_int.h"
+#include "qel/kernel/curv_curv_int.h"
 
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "constants.h"
-#include "intersect_geom.h"
-#include "intersect_hits.h"
-#include "intersect_pairs.h"
+#include "kernel/intersect/intersect_geom.h"
+#include "kernel/intersect/intersect_hits.h"
+#include "kernel/intersect/intersect_pairs.h"
+#include "qel/kernel/constants.h"
 
 namespace qel {
 

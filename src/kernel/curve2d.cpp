@@ -1,8 +1,8 @@
-#include "curve2d.h"
+#include "qel/kernel/curve2d.h"
 
 #include <cmath>
 
-#include "constants.h"
+#include "qel/kernel/constants.h"
 
 namespace qel {
 

@@ -1,12 +1,12 @@
-#include "curve2d_mindist.h"
+#include "qel/kernel/curve2d_mindist.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "arc2d.h"
-#include "ellip_arc2d.h"
-#include "line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel {
 

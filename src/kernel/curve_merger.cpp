@@ -1,12 +1,12 @@
-#include "curve_merger.h"
+#include "qel/kernel/curve_merger.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "angle_util.h"
-#include "arc2d.h"
-#include "ellip_arc2d.h"
-#include "line2d.h"
+#include "kernel/intersect/angle_util.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel {
 

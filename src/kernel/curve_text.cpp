@@ -1,11 +1,11 @@
-#include "curve_text.h"
+#include "qel/kernel/curve_text.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "arc2d.h"
-#include "ellip_arc2d.h"
-#include "line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel {
 

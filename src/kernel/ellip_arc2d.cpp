@@ -1,9 +1,9 @@
-#include "ellip_arc2d.h"
+#include "qel/kernel/ellip_arc2d.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "angle_util.h"
+#include "kernel/intersect/angle_util.h"
 
 namespace qel {
 

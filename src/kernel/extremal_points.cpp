@@ -1,11 +1,11 @@
-#include "extremal_points.h"
+#include "qel/kernel/extremal_points.h"
 
 #include <cmath>
 
-#include "angle_util.h"
-#include "arc2d.h"
-#include "constants.h"
-#include "ellip_arc2d.h"
+#include "kernel/intersect/angle_util.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/ellip_arc2d.h"
 
 namespace qel {
 

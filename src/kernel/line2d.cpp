@@ -1,4 +1,4 @@
-#include "line2d.h"
+#include "qel/kernel/line2d.h"
 
 #include <cmath>
 

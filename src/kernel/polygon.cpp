@@ -1,4 +1,4 @@
-#include "polygon.h"
+#include "qel/kernel/polygon.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,14 +1,14 @@
-#include "position_judge.h"
+#include "qel/kernel/position_judge.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "angle_util.h"
-#include "arc2d.h"
-#include "constants.h"
-#include "curve2d_mindist.h"
-#include "ellip_arc2d.h"
-#include "line2d.h"
+#include "kernel/intersect/angle_util.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve2d_mindist.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel {
 

@@ -1,4 +1,4 @@
-#include "referenced.h"
+#include "qel/kernel/referenced.h"
 
 namespace qel {
 

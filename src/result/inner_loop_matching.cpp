@@ -2,11 +2,11 @@
 // reversed inner loop of the region that directly contains it.
 #include <vector>
 
-#include "kernel/box2.h"
-#include "kernel/coedge_list.h"
-#include "kernel/polygon.h"
-#include "kernel/position_judge.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/box2.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/polygon.h"
+#include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
 #include "result/kernel_hold.h"
 

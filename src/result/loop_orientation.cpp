@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/coedge_list.h"
-#include "kernel/curve2d.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
 #include "result/kernel_hold.h"
 #include "result/loop_tolerance.h"

@@ -1,8 +1,8 @@
 // A piece cut out of its graph curve as a kernel curve of its own.
-#include "kernel/curve2d.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/curve2d.h"
 
 namespace qel {
 

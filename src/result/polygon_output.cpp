@@ -3,15 +3,15 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/coedge.h"
-#include "kernel/coedge_list.h"
-#include "kernel/constants.h"
-#include "kernel/curve2d.h"
-#include "kernel/curve_merger.h"
-#include "kernel/polygon.h"
-#include "kernel/position_judge.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/coedge.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/curve_merger.h"
+#include "qel/kernel/polygon.h"
+#include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
 #include "result/kernel_hold.h"
 #include "result/loop_tolerance.h"

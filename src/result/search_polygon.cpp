@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "kernel/coedge_list.h"
-#include "kernel/curve2d.h"
-#include "kernel/polygon.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/polygon.h"
 
 namespace qel {
 

@@ -10,22 +10,22 @@
 #include <memory>
 #include <vector>
 
-#include "kernel/angle_util.h"
-#include "kernel/box2.h"
-#include "kernel/constants.h"
-#include "kernel/curv_curv_int.h"
-#include "kernel/curve2d.h"
-#include "kernel/line2d.h"
+#include "kernel/intersect/angle_util.h"
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/box2.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curv_curv_int.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/line2d.h"
 #include "qel/search_graph.h"
-#include "search/search_limits.h"
-#include "search/place_mark_notes.h"
-#include "search/place_marks.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
+#include "search/place_mark_notes.h"
+#include "search/place_marks.h"
+#include "search/search_limits.h"
 #include "search/walk_path.h"
 
 namespace qel {

@@ -7,13 +7,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "kernel/box2.h"
-#include "kernel/curve2d.h"
-#include "kernel/polygon.h"
-#include "kernel/position_judge.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/box2.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/polygon.h"
+#include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"

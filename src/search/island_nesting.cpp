@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/box2.h"
-#include "kernel/coedge_list.h"
-#include "kernel/position_judge.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/box2.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/position_judge.h"
 
 namespace qel {
 namespace {

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <vector>
 
-#include "kernel/box2.h"
-#include "kernel/coedge_list.h"
-#include "kernel/polygon.h"
-#include "kernel/position_judge.h"
+#include "qel/kernel/box2.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/polygon.h"
+#include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
-#include "spatial/rtree.h"
+#include "qel/spatial/rtree.h"
 
 namespace qel {
 namespace {

@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/constants.h"
-#include "kernel/curve2d.h"
-#include "kernel/position_judge.h"
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
 #include "result/kernel_hold.h"
 #include "walk/unit_vector.h"

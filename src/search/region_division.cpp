@@ -12,19 +12,19 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/coedge_list.h"
-#include "kernel/curve2d.h"
-#include "kernel/position_judge.h"
+#include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
-#include "qel/equal_within.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
-#include "search/search_limits.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
 #include "search/place_mark_notes.h"
 #include "search/place_marks.h"
+#include "search/search_limits.h"
 #include "search/walk_path.h"
 #include "walk/piece_ends.h"
 

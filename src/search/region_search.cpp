@@ -7,15 +7,15 @@
 #include <set>
 #include <vector>
 
-#include "kernel/box2.h"
-#include "kernel/polygon.h"
-#include "kernel/position_judge.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/box2.h"
+#include "qel/kernel/polygon.h"
+#include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
-#include "search/search_invariants.h"
 #include "qel/search_polygon.h"
+#include "search/search_invariants.h"
 
 namespace qel {
 namespace {

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/coedge.h"
-#include "kernel/coedge_list.h"
-#include "kernel/curve2d.h"
-#include "kernel/polygon.h"
 #include "qel/equal_within.h"
+#include "qel/kernel/coedge.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/polygon.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "search/search_limits.h"

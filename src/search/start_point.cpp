@@ -7,15 +7,15 @@
 #include <limits>
 #include <vector>
 
-#include "kernel/curve2d.h"
-#include "kernel/extremal_points.h"
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/extremal_points.h"
 #include "qel/search_graph.h"
-#include "search/start_point_scan.h"
 #include "search/search_limits.h"
+#include "search/start_point_scan.h"
 
 namespace qel {
 namespace {

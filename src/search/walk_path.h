@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/vec2.h"
-#include "qel/graph_curve_param.h"
 #include "qel/equal_within.h"
+#include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/vec2.h"
 #include "search/search_limits.h"
 
 namespace qel {

@@ -3,9 +3,9 @@
 // place, in the order of their curvatures rather than of their tangents.
 #include <cmath>
 
-#include "kernel/vec2.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/vec2.h"
 
 namespace qel {
 namespace walk {

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/coedge_list.h"
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/coedge_list.h"
 #include "qel/search_graph.h"
 #include "walk/piece_ends.h"
 

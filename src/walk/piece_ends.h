@@ -1,9 +1,9 @@
 #pragma once
 // Whether two pieces run between the same two points, within a tolerance:
 // the test by which a walk recognises a piece it must not take again.
-#include "kernel/vec2.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/vec2.h"
 
 namespace qel {
 namespace walk {

@@ -1,8 +1,8 @@
 // The tangent and curvature caches of the places: the kernel curve is
 // evaluated at most once per place, every later request reads the cache.
-#include "kernel/curve2d.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/curve2d.h"
 #include "walk/unit_vector.h"
 
 namespace qel {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/curve2d.h"
-#include "kernel/curve2d_mindist.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/curve2d_mindist.h"
 #include "walk/unit_vector.h"
 
 namespace qel {

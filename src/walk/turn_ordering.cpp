@@ -1,8 +1,8 @@
 // Ranking of candidate pieces at a place, as seen from an arriving piece:
 // from the sharpest right turn through straight on to the sharpest left.
-#include "kernel/constants.h"
 #include "qel/equal_within.h"
 #include "qel/graph_curve_param.h"
+#include "qel/kernel/constants.h"
 #include "qel/search_graph.h"
 #include "walk/curvature_parting.h"
 

@@ -2,7 +2,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "kernel/vec2.h"
+#include "qel/kernel/vec2.h"
 
 namespace qel {
 namespace walk {

@@ -1,12 +1,12 @@
 // Classification of the turn from an arriving piece to a leaving one.
 #include <algorithm>
 
-#include "kernel/constants.h"
-#include "kernel/curve2d.h"
-#include "kernel/curve2d_mindist.h"
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/curve2d_mindist.h"
 #include "qel/search_graph.h"
 #include "walk/curvature_parting.h"
 #include "walk/unit_vector.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/coedge_list.h"
-#include "kernel/polygon.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/polygon.h"
 #include "qel/search_polygon.h"
 #include "support/region_tiling.h"
 #include "support/search_graph_test_access.h"

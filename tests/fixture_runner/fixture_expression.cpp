@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "kernel/constants.h"
+#include "qel/kernel/constants.h"
 
 namespace qel_test {
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fixture_runner/fixture_expression.h"
-#include "kernel/arc2d.h"
-#include "kernel/constants.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel_test {
 

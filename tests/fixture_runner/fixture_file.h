@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/curve2d.h"
-#include "kernel/vec2.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/vec2.h"
 
 namespace qel_test {
 

@@ -7,8 +7,8 @@
 
 #include "graph/graph_fixtures.h"
 #include "graph/graph_test_access.h"
-#include "kernel/curv_curv_int.h"
 #include "qel/equal_within.h"
+#include "qel/kernel/curv_curv_int.h"
 
 namespace qel {
 namespace {

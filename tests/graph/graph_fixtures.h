@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 #include "qel/search_graph.h"
 
 namespace qel {

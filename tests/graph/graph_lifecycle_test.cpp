@@ -7,7 +7,7 @@
 
 #include "graph/graph_fixtures.h"
 #include "graph/graph_test_access.h"
-#include "kernel/constants.h"
+#include "qel/kernel/constants.h"
 
 namespace qel {
 namespace {

@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "kernel/constants.h"
-#include "kernel/line2d.h"
 #include "graph/graph_fixtures.h"
 #include "graph/graph_test_access.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/line2d.h"
 #include "support/walk_drawing.h"
 
 namespace qel {

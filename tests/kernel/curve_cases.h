@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel.h"
+#include "qel/kernel/kernel.h"
 
 namespace qel {
 namespace test {

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/constants.h"
-#include "kernel/curv_curv_int.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curv_curv_int.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel {
 namespace {

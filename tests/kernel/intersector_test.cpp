@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/constants.h"
-#include "kernel/curv_curv_int.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curv_curv_int.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 #include "qel/search_graph.h"
 
 // Allocation counter for the no-allocation guarantee: counts only while a

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel.h"
+#include "qel/kernel/kernel.h"
 
 namespace qel {
 namespace {

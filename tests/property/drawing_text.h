@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/curve2d.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel_test {
 

@@ -9,7 +9,7 @@
 
 #include "oracle/exact_faces.h"
 #include "property/exact_oracle.h"
-#include "kernel/constants.h"
+#include "qel/kernel/constants.h"
 
 namespace qel_test {
 namespace {

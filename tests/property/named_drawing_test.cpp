@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "kernel/polygon.h"
 #include "property/drawing_text.h"
 #include "property/exact_oracle.h"
 #include "property/region_properties.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/polygon.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
-#include "kernel/constants.h"
 
 namespace qel_test {
 namespace {

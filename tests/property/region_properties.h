@@ -30,14 +30,14 @@
 #include <string>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/coedge.h"
-#include "kernel/coedge_list.h"
-#include "kernel/curve2d.h"
-#include "kernel/line2d.h"
-#include "kernel/polygon.h"
-#include "kernel/position_judge.h"
 #include "oracle/exact_faces.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/coedge.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/line2d.h"
+#include "qel/kernel/polygon.h"
+#include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "support/region_tiling.h"

@@ -6,10 +6,10 @@
 #include <map>
 #include <vector>
 
-#include "kernel/coedge.h"
-#include "kernel/coedge_list.h"
-#include "kernel/curve2d.h"
-#include "kernel/polygon.h"
+#include "qel/kernel/coedge.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/polygon.h"
 #include "result/result_drawing.h"
 #include "result/result_test_access.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/arc2d.h"
+#include "qel/kernel/arc2d.h"
 
 #include "result/result_drawing.h"
 #include "result/result_test_access.h"

@@ -9,15 +9,15 @@
 #include <set>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/coedge.h"
-#include "kernel/coedge_list.h"
-#include "kernel/curve2d.h"
-#include "kernel/polygon.h"
-#include "result/result_drawing.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/coedge.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/polygon.h"
 #include "result/loop_tolerance.h"
+#include "result/result_drawing.h"
 #include "result/result_test_access.h"
-#include "kernel/constants.h"
 
 namespace qel_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kernel/position_judge.h"
+#include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
 
 namespace qel {

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "kernel/coedge_list.h"
-#include "kernel/line2d.h"
-#include "kernel/polygon.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/line2d.h"
+#include "qel/kernel/polygon.h"
 #include "support/search_graph_test_access.h"
 #include "support/walk_drawing.h"
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/coedge.h"
-#include "kernel/coedge_list.h"
-#include "kernel/curve2d_mindist.h"
-#include "kernel/polygon.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/coedge.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve2d_mindist.h"
+#include "qel/kernel/polygon.h"
 #include "support/segment_drawing.h"
 #include "support/walk_drawing.h"
-#include "kernel/constants.h"
 
 namespace qel_test {
 namespace {

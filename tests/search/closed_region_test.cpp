@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/polygon.h"
+#include "qel/kernel/polygon.h"
 #include "search/pick_region_test_access.h"
 #include "support/walk_drawing.h"
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/coedge.h"
-#include "kernel/coedge_list.h"
-#include "kernel/line2d.h"
-#include "kernel/polygon.h"
-#include "kernel/position_judge.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/coedge.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/line2d.h"
+#include "qel/kernel/polygon.h"
+#include "qel/kernel/position_judge.h"
 #include "search/outer_boundary_test_access.h"
 #include "support/segment_drawing.h"
 #include "support/walk_drawing.h"
-#include "kernel/constants.h"
 
 namespace qel_test {
 namespace {

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/coedge.h"
-#include "kernel/curve2d.h"
-#include "kernel/coedge_list.h"
-#include "kernel/polygon.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/coedge.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/polygon.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "support/segment_drawing.h"
-#include "kernel/constants.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernel/polygon.h"
+#include "qel/kernel/polygon.h"
 #include "qel/search_graph.h"
 
 namespace qel {

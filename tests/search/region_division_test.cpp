@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/curve2d.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/line2d.h"
 #include "result/result_drawing.h"
 #include "search/region_division_test_access.h"
 #include "support/walk_drawing.h"

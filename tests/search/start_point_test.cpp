@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/constants.h"
-#include "kernel/curve2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/curve2d.h"
 #include "search/outer_boundary_test_access.h"
 #include "search/start_point_scan.h"
 #include "support/walk_drawing.h"

@@ -1,4 +1,4 @@
-#include "spatial/rtree.h"
+#include "qel/spatial/rtree.h"
 
 #include <gtest/gtest.h>
 

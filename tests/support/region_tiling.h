@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/box2.h"
-#include "kernel/coedge.h"
-#include "kernel/coedge_list.h"
-#include "kernel/curve2d.h"
-#include "kernel/polygon.h"
-#include "kernel/position_judge.h"
+#include "qel/kernel/box2.h"
+#include "qel/kernel/coedge.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/polygon.h"
+#include "qel/kernel/position_judge.h"
 
 namespace qel_test {
 

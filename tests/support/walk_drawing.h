@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/arc2d.h"
-#include "kernel/constants.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
 #include "qel/search_graph.h"
 
 namespace qel_test {

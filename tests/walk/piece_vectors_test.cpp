@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "kernel/constants.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/line2d.h"
 #include "support/search_graph_test_access.h"
 #include "support/walk_drawing.h"
 

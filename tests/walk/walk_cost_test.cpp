@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "kernel/line2d.h"
+#include "qel/kernel/line2d.h"
 #include "support/search_graph_test_access.h"
 #include "support/walk_drawing.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernel/arc2d.h"
-#include "kernel/constants.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel_regions {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "kernel/curve2d.h"
-#include "kernel/vec2.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/vec2.h"
 
 namespace qel_regions {
 

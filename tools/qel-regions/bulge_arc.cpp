@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "kernel/arc2d.h"
-#include "kernel/constants.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel_regions {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/curve2d.h"
+#include "qel/kernel/curve2d.h"
 
 namespace qel_regions {
 

@@ -10,11 +10,11 @@
 #include "affine2d.h"
 #include "bulge_arc.h"
 #include "dxf_groups.h"
-#include "kernel/arc2d.h"
-#include "kernel/constants.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/line2d.h"
 #include "number_parse.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel_regions {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "kernel/arc2d.h"
-#include "kernel/coedge_list.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel_regions {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "drawing.h"
-#include "kernel/constants.h"
 #include "number_parse.h"
+#include "qel/kernel/constants.h"
 
 namespace qel_regions {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/vec2.h"
+#include "qel/kernel/vec2.h"
 #include "region_result.h"
 
 namespace qel_regions {

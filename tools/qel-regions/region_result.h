@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/polygon.h"
-#include "kernel/vec2.h"
+#include "qel/kernel/polygon.h"
+#include "qel/kernel/vec2.h"
 
 namespace qel_regions {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "kernel/arc2d.h"
-#include "kernel/coedge_list.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/constants.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/ellip_arc2d.h"
 
 namespace qel_regions {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "kernel/arc2d.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
 
 namespace qel_regions {
 namespace {

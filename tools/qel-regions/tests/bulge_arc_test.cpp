@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "kernel/arc2d.h"
+#include "qel/kernel/arc2d.h"
 
 namespace qel_regions {
 namespace {

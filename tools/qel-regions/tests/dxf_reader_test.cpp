@@ -6,8 +6,8 @@
 #include <string>
 
 #include "dxf_text.h"
-#include "kernel/arc2d.h"
-#include "kernel/ellip_arc2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/ellip_arc2d.h"
 
 namespace qel_regions {
 namespace {

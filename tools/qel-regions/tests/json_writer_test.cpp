@@ -5,8 +5,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "kernel/line2d.h"
 #include "mini_json.h"
+#include "qel/kernel/line2d.h"
 #include "region_fixture.h"
 
 namespace qel_regions {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "drawing_file.h"
-#include "kernel/polygon.h"
+#include "qel/kernel/polygon.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "support/region_tiling.h"

@@ -2,12 +2,12 @@
 // A region built by hand for the writer tests: a 10 x 10 square with a
 // circular hole of radius 2 in its middle and a rounded top-right corner
 // made of an elliptic quarter.
-#include "kernel/arc2d.h"
-#include "kernel/coedge_list.h"
-#include "kernel/ellip_arc2d.h"
-#include "kernel/line2d.h"
-#include "kernel/polygon.h"
-#include "kernel/constants.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/line2d.h"
+#include "qel/kernel/polygon.h"
 
 namespace qel_regions_test {
 

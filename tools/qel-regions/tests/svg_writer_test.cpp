@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/arc2d.h"
-#include "kernel/line2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/line2d.h"
 #include "region_fixture.h"
 
 namespace qel_regions {

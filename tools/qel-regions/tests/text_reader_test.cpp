@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel/arc2d.h"
-#include "kernel/ellip_arc2d.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/ellip_arc2d.h"
 
 namespace qel_regions {
 namespace {

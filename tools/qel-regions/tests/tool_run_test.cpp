@@ -16,7 +16,7 @@
 
 #include "dxf_text.h"
 #include "mini_json.h"
-#include "kernel/constants.h"
+#include "qel/kernel/constants.h"
 
 namespace {
 
