@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "qel/kernel/box2.h"
-#include "qel/kernel/export.h"
 #include "qel/kernel/vec2.h"
+#include "qel/search_export.h"
 
 namespace qel {
 
@@ -23,7 +23,7 @@ class CGraphPlace;
 /// Copying and moving are not offered: a copy would share the places (and
 /// destroy them twice), and a moved graph curve would leave the places and
 /// index entries that name it by address behind.
-class QEL_API CGraphCurve {
+class QEL_SEARCH_API CGraphCurve {
  public:
   /// Flag bits.
   enum : uint8_t {

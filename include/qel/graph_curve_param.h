@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "qel/kernel/export.h"
 #include "qel/kernel/vec2.h"
+#include "qel/search_export.h"
 
 namespace qel {
 
@@ -47,7 +47,7 @@ struct CGraphVectorParam {
 ///
 /// The vector and curvature readers evaluate the kernel curve at most once
 /// per place: the first request fills the place's cache, later ones read it.
-class QEL_API CGraphCurveParam {
+class QEL_SEARCH_API CGraphCurveParam {
  public:
   CGraphCurve* curve = nullptr;       ///< borrowed
   CGraphPlace* startPlace = nullptr;  ///< borrowed; a place of `curve`

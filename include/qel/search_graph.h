@@ -12,8 +12,8 @@
 #include "qel/graph_place.h"
 #include "qel/input_curve.h"
 #include "qel/kernel/box2.h"
-#include "qel/kernel/export.h"
 #include "qel/kernel/vec2.h"
+#include "qel/search_export.h"
 #include "qel/search_polygon.h"
 #include "qel/spatial/rtree.h"
 
@@ -62,7 +62,7 @@ using CGraphCurveTree = RTree<CGraphCurve*, double, 2, double, 8, 4>;
 /// keep their addresses, so pieces and result records stay valid.
 ///
 /// Not thread-safe: one thread at a time per graph, searches included.
-class QEL_API CSearchGraph {
+class QEL_SEARCH_API CSearchGraph {
  public:
   /// Flag bits of the graph.
   enum : uint8_t {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "qel/graph_curve_param.h"
-#include "qel/kernel/export.h"
+#include "qel/search_export.h"
 
 namespace qel {
 
@@ -29,7 +29,7 @@ class CPolygon;
 ///   of scope.
 /// - A polygon handed out by a search belongs to the caller, who releases it
 ///   by calling `Free` on one record that holds it.
-struct QEL_API CSearchPolygon {
+struct QEL_SEARCH_API CSearchPolygon {
   /// The kernel polygon of the region; null until a search stores one, and
   /// after `Clear` or `Free`.  Shared by copies; see above.
   CPolygon* polygon = nullptr;
