@@ -25,7 +25,7 @@ class PlaceMarkNotes;
 class StartPtScan;
 class CLoop;
 class CPolygon;
-enum ValuePosition : int;  // kernel/position_judge.h
+enum ValuePosition : int;  // qel/kernel/position_judge.h
 
 /// The spatial index of the graph curves, keyed by their enlarged boxes.
 using CGraphCurveTree = RTree<CGraphCurve*, double, 2, double, 8, 4>;
@@ -276,7 +276,9 @@ class QEL_SEARCH_API CSearchGraph {
   bool Validate(std::string* report = nullptr) const;
 
  private:
-  friend struct SearchGraphTestAccess;
+  // The project's own tests reach private members through this one friend.
+  template <typename Part>
+  friend struct TestAccess;
 
   // ---- Work meter --------------------------------------------------------
 
@@ -489,8 +491,6 @@ class QEL_SEARCH_API CSearchGraph {
 
   // ---- Results: polygon output, loop orientation, inner loops -----------
 
-  friend struct ResultTestAccess;
-
   /// A new kernel polygon from the record's piece lists (outer list first,
   /// then the inner lists; lists of fewer than two pieces give no loop),
   /// one coedge per piece except where the two halves of a curve that
@@ -545,8 +545,6 @@ class QEL_SEARCH_API CSearchGraph {
   void CorrectTheNextPlace(CGraphCurveParam& a, CGraphCurveParam& b);
   /// The same for the start of `a` and the end of `b`.
   void CorrectThePlace(CGraphCurveParam& a, CGraphCurveParam& b);
-
-  friend struct PickRegionTestAccess;
 
   /// Chooses the start piece for `pt`: on the curve hit highest by the
   /// vertical ray from `pt` downwards, the piece containing the hit,
@@ -603,8 +601,6 @@ class QEL_SEARCH_API CSearchGraph {
 
   // ---- Start point and start piece of the outer walks -------------------
 
-  friend struct OuterBoundaryTestAccess;
-
   /// True when place `p` comes before place `q`: farther left by more than
   /// `distEpsilon`, or level in x (within `distEpsilon`) and lower.
   bool IsLeftLowerPlace(const CGraphPlace* p, const CGraphPlace* q) const;
@@ -657,8 +653,7 @@ class QEL_SEARCH_API CSearchGraph {
 
   // ---- All regions: division of a loop into its smallest regions --------
 
-  friend struct RegionDivisionTestAccess;
-  friend class RegionDivision;  // the working state of one DividePolygon call
+  friend class RegionDivision;    // the working state of one DividePolygon call
   friend class StartPieceChoice;  // the start piece choice of GetStartCurve
   friend class OuterWalk;         // the working state of one GetOutPolygons walk
   friend class OutlineMarking;    // the marking of SetOutPlaceDealed

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "qel/search_graph.h"
+#include "search/search_graph_test_access.h"
 
 namespace qel {
 
-struct SearchGraphTestAccess {
+template <>
+struct TestAccess<struct GraphTests> {
   static std::vector<InputCurve>& InputCurves(CSearchGraph& g) { return g.inputCurves; }
   static std::unordered_map<CGraphCurve*, SplitPieceInfo>& SplitPieceMap(CSearchGraph& g) { return g.splitPieceMap; }
   static CGraphCurveTree& Index(CSearchGraph& g) { return g.rtree; }
@@ -40,5 +42,6 @@ struct SearchGraphTestAccess {
     return out;
   }
 };
+using SearchGraphTestAccess = TestAccess<GraphTests>;
 
 }  // namespace qel

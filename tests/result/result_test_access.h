@@ -6,10 +6,12 @@
 
 #include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
+#include "search/search_graph_test_access.h"
 
 namespace qel {
 
-struct ResultTestAccess {
+template <>
+struct TestAccess<struct ResultTests> {
   /// The tolerance alone, the places staying as they were found.
   static void SetBuildTolerance(CSearchGraph& g, double eps) { g.distEpsilon = eps; }
   static CPolygon* GetPolygon(CSearchGraph& g, CSearchPolygon& rec, bool fillMap) {
@@ -41,5 +43,6 @@ struct ResultTestAccess {
   static void CopyLoopCoedgeMap(CSearchGraph& g, CLoop* loop, CLoop* reversed) { g.CopyLoopCoedgeMap(loop, reversed); }
   static std::unordered_map<CGraphCurve*, SplitPieceInfo>& SplitPieceMap(CSearchGraph& g) { return g.splitPieceMap; }
 };
+using ResultTestAccess = TestAccess<ResultTests>;
 
 }  // namespace qel

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "qel/search_graph.h"
+#include "search/search_graph_test_access.h"
 
 namespace qel {
 
-struct OuterBoundaryTestAccess {
+template <>
+struct TestAccess<struct OuterBoundaryTests> {
   static CGraphCurve* GetStartPt(CSearchGraph& g, double& t) { return g.GetStartPt(t); }
   static CGraphCurve* GetStartPt(CSearchGraph& g, double& t, StartPtScan& scan) { return g.GetStartPt(t, scan); }
   static const CGraphCurveTree& Index(CSearchGraph& g) { return g.rtree; }
@@ -35,5 +37,6 @@ struct OuterBoundaryTestAccess {
     return out;
   }
 };
+using OuterBoundaryTestAccess = TestAccess<OuterBoundaryTests>;
 
 }  // namespace qel

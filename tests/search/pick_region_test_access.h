@@ -6,10 +6,12 @@
 
 #include "qel/kernel/polygon.h"
 #include "qel/search_graph.h"
+#include "search/search_graph_test_access.h"
 
 namespace qel {
 
-struct PickRegionTestAccess {
+template <>
+struct TestAccess<struct PickRegionTests> {
   static bool GetClosestStartCurve(CSearchGraph& g, const CVec2<double>& pt, CGraphCurveParam& start) {
     return g.GetClosestStartCurve(pt, start);
   }
@@ -27,5 +29,6 @@ struct PickRegionTestAccess {
   /// What a search sets before it walks.
   static void PrepareWalk(CSearchGraph& g) { g.BeginSearchWork(); }
 };
+using PickRegionTestAccess = TestAccess<PickRegionTests>;
 
 }  // namespace qel

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "qel/search_graph.h"
+#include "search/search_graph_test_access.h"
 
 namespace qel {
 
-struct RegionDivisionTestAccess {
+template <>
+struct TestAccess<struct RegionDivisionTests> {
   static void DividePolygon(CSearchGraph& g, CSearchPolygon rec, std::vector<CSearchPolygon>& regions,
                             std::list<CSearchPolygon>& work) {
     g.DividePolygon(rec, regions, work);
@@ -25,5 +27,6 @@ struct RegionDivisionTestAccess {
   static void BeginSearch(CSearchGraph& g) { g.BeginSearchWork(); }
   static void ResetState(CSearchGraph& g) { g.ResetState(); }
 };
+using RegionDivisionTestAccess = TestAccess<RegionDivisionTests>;
 
 }  // namespace qel

@@ -1,16 +1,18 @@
 #pragma once
-// The test-side friend of CSearchGraph for the walk, result and search tests
-// (and benchmarks): forwarders to private members, so that tests call them
-// by the same names.  The graph tests have their own definition in
+// The graph's test access for the walk, result and search tests (and
+// benchmarks): forwarders to private members, so that tests call them by
+// the same names.  The graph tests have their own SearchGraphTestAccess in
 // graph/graph_test_access.h; each test executable sees exactly one.
 #include <set>
 #include <vector>
 
 #include "qel/search_graph.h"
+#include "search/search_graph_test_access.h"
 
 namespace qel {
 
-struct SearchGraphTestAccess {
+template <>
+struct TestAccess<struct CommonTests> {
   // ---- Walking ----
   static bool VectorsMult(CSearchGraph& g, double kR, CVec2<double> R, double kL, CVec2<double> L,
                           CGraphVectorParam& vp) {
@@ -71,5 +73,6 @@ struct SearchGraphTestAccess {
   static int CalcAllCurveParamCount(CSearchGraph& g) { return g.CalcAllCurveParamCount(); }
   static std::set<CGraphCurve*>& PathCurveSet(CSearchGraph& g) { return g.pathCurveSet; }
 };
+using SearchGraphTestAccess = TestAccess<CommonTests>;
 
 }  // namespace qel
