@@ -97,7 +97,8 @@ class QEL_API CSearchGraph {
   double GetDistEpsilon() const;
   /// Stores `eps` (unchecked), computes the crossings of the curves already
   /// in the graph again when it differs from the tolerance in use, and
-  /// returns the tolerance it replaces.
+  /// returns the tolerance it replaces.  The tolerance in use, set again,
+  /// changes nothing (the repaired places stay as they are).
   double SetDistEpsilon(double eps);
 
   /// The number of graph curves.
@@ -187,8 +188,11 @@ class QEL_API CSearchGraph {
   /// one stays).  The caller owns the polygons and releases them with
   /// `CSearchPolygon::Free`; the piece lists are emptied unless
   /// `keepPieceLists` is set.  Records already in the vector are left alone.
-  /// Repairs close places first (the repair stays); every per-search flag is
-  /// clear afterwards except `IsOuterCurve`.
+  /// Repairs close places first when curves came or went since the last
+  /// repair (the repair stays, and is not made again: a repair of repaired
+  /// places can move them once more, and a search of the same graph would
+  /// then find other regions); every per-search flag is clear afterwards
+  /// except `IsOuterCurve`.
   void SearchOutPolygons(std::vector<CSearchPolygon>& polygons);
   /// As the record form; appends the polygons, in record order, to
   /// `polygons` (not emptied first).  The caller owns and releases them
@@ -205,8 +209,8 @@ class QEL_API CSearchGraph {
   /// is entered in the result coedge map.  The caller owns the polygons and
   /// releases them with `CSearchPolygon::Free`; the piece lists are emptied
   /// unless `keepPieceLists` is set.  Records already in the vector are
-  /// left alone.  Repairs close places first (the repair stays); every
-  /// per-search flag is clear afterwards except `IsOuterCurve`.
+  /// left alone.  Repairs close places first, as the outer boundary search
+  /// does; every per-search flag is clear afterwards except `IsOuterCurve`.
   void SearchPolygons(std::vector<CSearchPolygon>& polygons);
   /// As the record form; appends the polygons, in record order, to
   /// `polygons` (not emptied first).  The caller owns and releases them
