@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -549,6 +550,10 @@ class QEL_API CSearchGraph {
   void CorrectTheNextPlace(CGraphCurveParam& a, CGraphCurveParam& b);
   /// The same for the start of `a` and the end of `b`.
   void CorrectThePlace(CGraphCurveParam& a, CGraphCurveParam& b);
+  /// Undoes, last first, the exchanges the two corrections above made since
+  /// the last call, so that every search starts from the lists as the place
+  /// repair left them.
+  void UndoPlaceExchanges();
 
   friend struct PickRegionTestAccess;
 
@@ -721,6 +726,12 @@ class QEL_API CSearchGraph {
   std::set<CGraphCurve*> pathCurveSet;
   std::map<CCoedge*, CGraphCurve*> resultCoedgeMap;
   std::unordered_map<CGraphCurve*, SplitPieceInfo> splitPieceMap;
+  // The place list exchanges of the current search (curve, the two indices).
+  struct PlaceExchange {
+    CGraphCurve* curve;
+    std::size_t i, k;
+  };
+  std::vector<PlaceExchange> placeExchanges;
 };
 
 }  // namespace qel

@@ -75,6 +75,7 @@ void CSearchGraph::Clear() {
   curveList.clear();
   resultCoedgeMap.clear();
   rtree.EraseAll();
+  placeExchanges.clear();
   curveCount = 0;
   box = CBox2<double>();
   for (InputCurve& in : inputCurves) {

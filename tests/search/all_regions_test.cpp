@@ -258,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(Drawings, SearchPolygonsScenario, ::testing::ValuesIn(S
 // the same tolerance is set once more, gives the same regions, and its
 // outer boundaries stay too.  The drawings after the first meet within a
 // tolerance at junctions: there a repair of the repaired places moved them
-// once more.
+// once more, and the walks' corrections at cut-off joints, which exchange
+// places of one junction, were left behind for the next search to walk.
 struct SearchedAgain {
   const char* name;
   double tolerance;
@@ -317,6 +318,17 @@ std::vector<SearchedAgain> SearchedAgainDrawings() {
          g.AddCurve(Arc(0, -5e-04, 0.25, 0, 180, true), false);
          g.AddCurve(Arc(0, -5e-04, 0.25, 180, 360, true), false);
          AddSegs(g, {{0, 0, 1.0004, 0}, {0.1, 0.1, 0, 0.5}, {0, 0, 2, 0.5}, {0, 0, 1, 0.5}});
+       }},
+      // Lines meet at the bottom of a circle, one of them nearly along it:
+      // the walks cut loops off there and correct their joints.
+      {"LinesMeetingAtACircleBottomOneNearlyAlongIt", 0.002,
+       [](CSearchGraph& g) {
+         g.AddCurve(Arc(0, 0.5, 0.5, 0, 180, true), false);
+         g.AddCurve(Arc(0, 0.5, 0.5, 180, 360, true), false);
+         AddSegs(g, {{0.25, 0.999999999999, 0, 0},
+                     {0.25, 0.999999999999, 0.25, 0},
+                     {0.25, 3.0524679573318274e-05, 0, 0},
+                     {0.5, 1.25, 5.551115123125783e-17, 0}});
        }},
   };
 }
