@@ -526,6 +526,10 @@ class QEL_API CSearchGraph {
   /// width at least a quarter of `distEpsilon`), turns it anticlockwise and
   /// returns true.  False leaves the list pruned but not reversed.
   bool AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces);
+  /// The spur removal of `AdjustToAnticlosewiseCurveParam` alone: removes
+  /// every two consecutive pieces that close on themselves with no real
+  /// area (the last piece and the first count as consecutive).
+  void RemoveSpurs(std::vector<CGraphCurveParam>& pieces);
   /// Appends to `to` the pieces of `from` from last to first, each with its
   /// places exchanged; `to` is not emptied first.
   void ReverseCurveParams(std::vector<CGraphCurveParam>& from, std::vector<CGraphCurveParam>& to);

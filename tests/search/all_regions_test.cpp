@@ -19,6 +19,7 @@
 #include "kernel/coedge.h"
 #include "kernel/coedge_list.h"
 #include "kernel/curve2d_mindist.h"
+#include "kernel/ellip_arc2d.h"
 #include "kernel/polygon.h"
 #include "support/segment_drawing.h"
 #include "support/walk_drawing.h"
@@ -29,6 +30,7 @@ namespace {
 
 using qel::CCoedge;
 using qel::CCurve2d;
+using qel::CEllipArc2d;
 using qel::CLoop;
 using qel::CPolygon;
 using qel::CSearchGraph;
@@ -207,6 +209,33 @@ std::vector<Scenario> Scenarios() {
        },
        {{0.25 * kPi, {}}, {8, {}}, {8, {0.25 * kPi}}},
        true},
+      // Chords split the real parts off, and the loop left in hand was only
+      // pieces running out and back from a piece shorter than the tolerance:
+      // it came out as a region of no area.
+      {"CircleThroughALineJustOverAToleranceFromItsEndLeavesNoSpurRegion",
+       [](CSearchGraph& g) {
+         AddSegs(g, {{5e-04, 0, 0, 1}, {0.5, 0, 0, 0}});
+         AddCircle(g, 1.0011, 0, 1);
+         AddCircle(g, 0, 0.7071067811865476, 1);
+         g.AddLine(Pt(1, 1), Pt(0, 1));
+       },
+       Cells(5, 0), false},
+      {"EllipticArcsAtALineEndJustOverAToleranceAwayLeaveNoSpurRegion",
+       [](CSearchGraph& g) {
+         AddSegs(g, {{0, 0, 1.250000000014495, 0},
+                     {0.999999999999, 0.5, 0, 0.5},
+                     {0.5, 1.25, 5.551115123125783e-17, 0},
+                     {0.5, 1, 0.0010000000000000009, 0},
+                     {0, 0, 1.0011, 0},
+                     {-2, -2, 0.7071067811865475, 0.5}});
+         g.AddCurve(new CEllipArc2d(Pt(0.3333333333333333, 0), Pt(1.0011, -5e-04), 0.999, 4.71238898038469,
+                                    7.853981633974483),
+                    false);
+         g.AddCurve(new CEllipArc2d(Pt(0.3333333333333333, 0), Pt(1.0011, -5e-04), 0.999, 9.425276911881705,
+                                    10.995574287564276),
+                    false);
+       },
+       Cells(4, 0), false},
   };
 }
 
