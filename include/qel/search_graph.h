@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -97,7 +98,8 @@ class QEL_SEARCH_API CSearchGraph {
   double GetDistEpsilon() const;
   /// Stores `eps` (unchecked), computes the crossings of the curves already
   /// in the graph again when it differs from the tolerance in use, and
-  /// returns the tolerance it replaces.
+  /// returns the tolerance it replaces.  The tolerance in use, set again,
+  /// changes nothing (the repaired places stay as they are).
   double SetDistEpsilon(double eps);
 
   /// The number of graph curves.
@@ -187,8 +189,11 @@ class QEL_SEARCH_API CSearchGraph {
   /// one stays).  The caller owns the polygons and releases them with
   /// `CSearchPolygon::Free`; the piece lists are emptied unless
   /// `keepPieceLists` is set.  Records already in the vector are left alone.
-  /// Repairs close places first (the repair stays); every per-search flag is
-  /// clear afterwards except `IsOuterCurve`.
+  /// Repairs close places first when curves came or went since the last
+  /// repair (the repair stays, and is not made again: a repair of repaired
+  /// places can move them once more, and a search of the same graph would
+  /// then find other regions); every per-search flag is clear afterwards
+  /// except `IsOuterCurve`.
   void SearchOutPolygons(std::vector<CSearchPolygon>& polygons);
   /// As the record form; appends the polygons, in record order, to
   /// `polygons` (not emptied first).  The caller owns and releases them
@@ -205,8 +210,8 @@ class QEL_SEARCH_API CSearchGraph {
   /// is entered in the result coedge map.  The caller owns the polygons and
   /// releases them with `CSearchPolygon::Free`; the piece lists are emptied
   /// unless `keepPieceLists` is set.  Records already in the vector are
-  /// left alone.  Repairs close places first (the repair stays); every
-  /// per-search flag is clear afterwards except `IsOuterCurve`.
+  /// left alone.  Repairs close places first, as the outer boundary search
+  /// does; every per-search flag is clear afterwards except `IsOuterCurve`.
   void SearchPolygons(std::vector<CSearchPolygon>& polygons);
   /// As the record form; appends the polygons, in record order, to
   /// `polygons` (not emptied first).  The caller owns and releases them
@@ -521,6 +526,10 @@ class QEL_SEARCH_API CSearchGraph {
   /// width at least a quarter of `distEpsilon`), turns it anticlockwise and
   /// returns true.  False leaves the list pruned but not reversed.
   bool AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces);
+  /// The spur removal of `AdjustToAnticlosewiseCurveParam` alone: removes
+  /// every two consecutive pieces that close on themselves with no real
+  /// area (the last piece and the first count as consecutive).
+  void RemoveSpurs(std::vector<CGraphCurveParam>& pieces);
   /// Appends to `to` the pieces of `from` from last to first, each with its
   /// places exchanged; `to` is not emptied first.
   void ReverseCurveParams(std::vector<CGraphCurveParam>& from, std::vector<CGraphCurveParam>& to);
@@ -545,6 +554,10 @@ class QEL_SEARCH_API CSearchGraph {
   void CorrectTheNextPlace(CGraphCurveParam& a, CGraphCurveParam& b);
   /// The same for the start of `a` and the end of `b`.
   void CorrectThePlace(CGraphCurveParam& a, CGraphCurveParam& b);
+  /// Undoes, last first, the exchanges the two corrections above made since
+  /// the last call, so that every search starts from the lists as the place
+  /// repair left them.
+  void UndoPlaceExchanges();
 
   /// Chooses the start piece for `pt`: on the curve hit highest by the
   /// vertical ray from `pt` downwards, the piece containing the hit,
@@ -712,6 +725,12 @@ class QEL_SEARCH_API CSearchGraph {
   std::set<CGraphCurve*> pathCurveSet;
   std::map<CCoedge*, CGraphCurve*> resultCoedgeMap;
   std::unordered_map<CGraphCurve*, SplitPieceInfo> splitPieceMap;
+  // The place list exchanges of the current search (curve, the two indices).
+  struct PlaceExchange {
+    CGraphCurve* curve;
+    std::size_t i, k;
+  };
+  std::vector<PlaceExchange> placeExchanges;
 };
 
 }  // namespace qel

@@ -75,6 +75,7 @@ void CSearchGraph::Clear() {
   curveList.clear();
   resultCoedgeMap.clear();
   rtree.EraseAll();
+  placeExchanges.clear();
   curveCount = 0;
   box = CBox2<double>();
   for (InputCurve& in : inputCurves) {
@@ -89,11 +90,14 @@ double CSearchGraph::GetDistEpsilon() const { return distEpsilon; }
 double CSearchGraph::SetDistEpsilon(double eps) {
   const double previous = distEpsilon;
   distEpsilon = eps;
+  // The same tolerance again changes nothing: the places stay repaired,
+  // and a second repair could move them once more.
+  if (eps == previous) return previous;
   flags = static_cast<uint8_t>(flags | kNeedPlaceRepair);
   // Crossings found with another tolerance would be wrong for this one: a
   // lowered tolerance leaves junctions spread over the old one, which the
   // walks cannot close.
-  if (!(eps == previous) && !curveList.empty()) RecomputeCrossings();
+  if (!curveList.empty()) RecomputeCrossings();
   return previous;
 }
 

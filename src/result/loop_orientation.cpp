@@ -63,7 +63,7 @@ bool CSearchGraph::IsAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& piec
   return area >= 0.0;
 }
 
-bool CSearchGraph::AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces) {
+void CSearchGraph::RemoveSpurs(std::vector<CGraphCurveParam>& pieces) {
   const double d = distEpsilon;
   // Every step either removes two pieces or moves on by one, so the scan
   // ends.  It does not step back after a removal: the piece before a
@@ -83,7 +83,11 @@ bool CSearchGraph::AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>
       pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+}
 
+bool CSearchGraph::AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces) {
+  const double d = distEpsilon;
+  RemoveSpurs(pieces);
   if (pieces.size() < 2) return false;
   const KernelHold<CLoop> loop = PieceLoop(pieces.data(), pieces.size());
   // Judged with the tolerance the orientation test and the polygon built

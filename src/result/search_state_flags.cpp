@@ -12,9 +12,9 @@
 namespace qel {
 
 void CSearchGraph::ResetState() {
-  // The walks' joint corrections exchange places within the tolerance; two
-  // exchanges near each other can leave a list out of order by more.
-  SortDisorderedPlaceLists();
+  // The walks' joint corrections exchange places within the tolerance; left
+  // behind, the exchanged lists would send the next search another way.
+  UndoPlaceExchanges();
   // IsOuterCurve, the box and crossing bits and the place caches stay.
   for (auto it = rtree.Begin(); !it.AtEnd(); it.Advance()) {
     CGraphCurve* c = it.Current();

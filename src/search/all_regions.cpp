@@ -60,7 +60,7 @@ uint64_t LoopSignature(const std::vector<CGraphCurveParam>& pieces) {
 
 void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   const std::size_t first = polygons.size();
-  CheckPlacesInDisEpsilon();
+  if (flags & kNeedPlaceRepair) CheckPlacesInDisEpsilon();
   BeginSearchWork();
 
   // Stage 1: the outer boundary of every group, as in the outer boundary

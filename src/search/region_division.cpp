@@ -193,7 +193,19 @@ class RegionDivision {
       h = NextIndex(h);
       if (h >= loop_.size()) break;
     }
-    return End::kFinished;
+    return OnlySpursLeft() ? End::kDropped : End::kFinished;
+  }
+
+  // Chords that split parts off can leave the loop in hand as nothing but
+  // pieces running out and back (the chords and the loop's own pieces along
+  // them), with a piece shorter than the tolerance at most: no region.
+  // The spike removal cannot take them off where no two curves around a
+  // spike cross, so they are looked for once the scan is through.  A loop
+  // that has no spur stays as it is, however few its pieces.
+  bool OnlySpursLeft() const {
+    std::vector<CGraphCurveParam> rest = loop_;
+    g_.RemoveSpurs(rest);
+    return rest.size() < loop_.size() && rest.size() < 2;
   }
 
   // Every mark goes through here, so that Run can undo it.

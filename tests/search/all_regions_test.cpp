@@ -97,21 +97,88 @@ double EnclosedArea(CSearchGraph& g) {
   return a;
 }
 
-TEST(SearchPolygons, SecondSearchFindsTheSameRegions) {
+// The same graph searched again, after an outer boundary search and after
+// the same tolerance is set once more, gives the same regions, and its
+// outer boundaries stay too.  The drawings after the first meet within a
+// tolerance at junctions: there a repair of the repaired places moved them
+// once more, and the walks' corrections at cut-off joints, which exchange
+// places of one junction, were left behind for the next search to walk.
+struct SearchedAgain {
+  const char* name;
+  double tolerance;
+  std::function<void(CSearchGraph&)> draw;
+};
+
+class SearchedAgainTest : public ::testing::TestWithParam<SearchedAgain> {};
+
+TEST_P(SearchedAgainTest, GivesTheSameRegions) {
+  const SearchedAgain& d = GetParam();
   CSearchGraph g;
-  AddSegs(g, Join(Join(Box(0, 0, 10, 10), {{5, 0, 5, 10}}), Box(1, 1, 2, 2)));
-  AddCircle(g, 7.5, 5, 1);
-  std::vector<CSearchPolygon> first;
-  std::vector<CSearchPolygon> second;
-  g.SearchPolygons(first);
-  g.SearchPolygons(second);
-  const std::vector<Region> a = Summarise(first);
-  const std::vector<Region> b = Summarise(second);
-  ASSERT_EQ(a.size(), 4u) << Describe(a);
-  EXPECT_EQ(Describe(a), Describe(b));
-  FreeAll(first);
-  FreeAll(second);
+  g.SetDistEpsilon(d.tolerance);
+  d.draw(g);
+  std::vector<std::string> regions;
+  std::vector<std::string> outers;
+  auto search = [&](bool all) {
+    std::vector<CSearchPolygon> recs;
+    if (all) {
+      g.SearchPolygons(recs);
+    } else {
+      g.SearchOutPolygons(recs);
+    }
+    (all ? regions : outers).push_back(std::to_string(recs.size()) + " regions: " + Describe(Summarise(recs)));
+    FreeAll(recs);
+  };
+  search(true);
+  search(false);
+  search(true);
+  g.SetDistEpsilon(d.tolerance);
+  search(true);
+  search(false);
+  EXPECT_EQ(regions[1], regions[0]) << "searched again";
+  EXPECT_EQ(regions[2], regions[0]) << "searched again with the tolerance set again";
+  EXPECT_EQ(outers[1], outers[0]) << "outer boundaries searched again";
 }
+
+std::vector<SearchedAgain> SearchedAgainDrawings() {
+  return {
+      {"SquareWithALineABoxAndACircle", 1e-3,
+       [](CSearchGraph& g) {
+         AddSegs(g, Join(Join(Box(0, 0, 10, 10), {{5, 0, 5, 10}}), Box(1, 1, 2, 2)));
+         AddCircle(g, 7.5, 5, 1);
+       }},
+      // A line starts 1.1 tolerances from a corner of a line drawn twice and
+      // a diagonal, through which a half circle passes within the tolerance.
+      {"HalfCircleThroughACornerWithALineStartingJustOverAToleranceAway", 1e-3,
+       [](CSearchGraph& g) {
+         AddSegs(g, {{0, 0, 1, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}});
+         g.AddCurve(Arc(0.001, 1, 1, 180, 360, true), false);
+         g.AddLine(Pt(0.0011, 0), Pt(1.0000000000000002, 1));
+       }},
+      // Lines from the centre of a circle, one through the circle half a
+      // tolerance from its cut point, under a large tolerance.
+      {"FanOfLinesCrossingACircleNearItsCutPoint", 0.1,
+       [](CSearchGraph& g) {
+         g.AddCurve(Arc(0, -5e-04, 0.25, 0, 180, true), false);
+         g.AddCurve(Arc(0, -5e-04, 0.25, 180, 360, true), false);
+         AddSegs(g, {{0, 0, 1.0004, 0}, {0.1, 0.1, 0, 0.5}, {0, 0, 2, 0.5}, {0, 0, 1, 0.5}});
+       }},
+      // Lines meet at the bottom of a circle, one of them nearly along it:
+      // the walks cut loops off there and correct their joints.
+      {"LinesMeetingAtACircleBottomOneNearlyAlongIt", 0.002,
+       [](CSearchGraph& g) {
+         g.AddCurve(Arc(0, 0.5, 0.5, 0, 180, true), false);
+         g.AddCurve(Arc(0, 0.5, 0.5, 180, 360, true), false);
+         AddSegs(g, {{0.25, 0.999999999999, 0, 0},
+                     {0.25, 0.999999999999, 0.25, 0},
+                     {0.25, 3.0524679573318274e-05, 0, 0},
+                     {0.5, 1.25, 5.551115123125783e-17, 0}});
+       }},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, SearchedAgainTest, ::testing::ValuesIn(SearchedAgainDrawings()),
+                         [](const ::testing::TestParamInfo<SearchedAgain>& info) {
+                           return std::string(info.param.name);
 
 // Four copies of one circle among circles that cross it and a line, all
 // meeting within the tolerance: divisions handed on loops divided before
