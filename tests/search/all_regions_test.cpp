@@ -179,6 +179,7 @@ std::vector<SearchedAgain> SearchedAgainDrawings() {
 INSTANTIATE_TEST_SUITE_P(Drawings, SearchedAgainTest, ::testing::ValuesIn(SearchedAgainDrawings()),
                          [](const ::testing::TestParamInfo<SearchedAgain>& info) {
                            return std::string(info.param.name);
+                         });
 
 // Four copies of one circle among circles that cross it and a line, all
 // meeting within the tolerance: divisions handed on loops divided before
