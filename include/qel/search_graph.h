@@ -428,6 +428,12 @@ class QEL_SEARCH_API CSearchGraph {
   /// Appends the places of `place`'s position: `place`, the later ones,
   /// then the earlier ones nearest first.
   void GetSamePlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& places);
+  /// Appends the places of the junction at `place`: those of its position
+  /// on `curve` (as `GetSamePlaceList`), then for each of them with a twin
+  /// the places of the twin's position on the crossed curve.  With `curves`,
+  /// the curve each appended place lies on is appended there.
+  void GetJunctionPlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& places,
+                            std::vector<CGraphCurve*>* curves = nullptr);
   /// The place of `curve` at `place`'s parameter that crosses `other`, or null.
   CGraphPlace* GetCrsPlace(CGraphCurve* curve, CGraphPlace* place, CGraphCurve* other);
   /// `place`'s crossed curve and twin; `curve` is not used.

@@ -43,11 +43,10 @@ void CSearchGraph::CloseCutOffLoop(const std::vector<CGraphCurveParam>& x, Place
   auto dealAt = [&](CGraphCurve* c, CGraphPlace* p, bool crossing) {
     if (!c || !p) return;
     same.clear();
-    GetSamePlaceList(c, p, same);
-    const std::size_t own = same.size();
-    for (std::size_t i = 0; crossing && i < own; ++i) {
-      CGraphPlace* t = same[i]->twin;
-      if (t && same[i]->otherCurve) GetSamePlaceList(same[i]->otherCurve, t, same);
+    if (crossing) {
+      GetJunctionPlaceList(c, p, same);
+    } else {
+      GetSamePlaceList(c, p, same);
     }
     for (CGraphPlace* q : same) notes.Mark(q, true);
   };

@@ -433,15 +433,7 @@ class RegionDivision {
     if (!cur.curve || !cur.endPlace) return kNoLanding;
     junction_.clear();
     junctionCurves_.clear();
-    g_.GetSamePlaceList(cur.curve, cur.endPlace, junction_);
-    const std::size_t own = junction_.size();
-    junctionCurves_.assign(own, cur.curve);
-    for (std::size_t i = 0; i < own; ++i) {
-      CGraphPlace* t = junction_[i]->twin;
-      if (!t || !junction_[i]->otherCurve) continue;
-      g_.GetSamePlaceList(junction_[i]->otherCurve, t, junction_);
-      junctionCurves_.resize(junction_.size(), junction_[i]->otherCurve);
-    }
+    g_.GetJunctionPlaceList(cur.curve, cur.endPlace, junction_, &junctionCurves_);
     // A junction no wider than the tolerance round the chord's end holds no
     // place the search for its point above has not seen.
     const CVec2<double> x = cur.endPlace->point;

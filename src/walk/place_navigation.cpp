@@ -79,6 +79,21 @@ void CSearchGraph::GetSamePlaceList(CGraphCurve* curve, CGraphPlace* place, std:
   }
 }
 
+void CSearchGraph::GetJunctionPlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& out,
+                                        std::vector<CGraphCurve*>* curves) {
+  const std::size_t first = out.size();
+  GetSamePlaceList(curve, place, out);
+  const std::size_t own = out.size();
+  if (curves) curves->resize(own, curve);
+  for (std::size_t i = first; i < own; ++i) {
+    CGraphPlace* t = out[i]->twin;
+    CGraphCurve* other = out[i]->otherCurve;
+    if (!t || !other) continue;
+    GetSamePlaceList(other, t, out);
+    if (curves) curves->resize(out.size(), other);
+  }
+}
+
 CGraphPlace* CSearchGraph::GetCrsPlace(CGraphCurve* curve, CGraphPlace* place, CGraphCurve* other) {
   if (!curve || !place) return nullptr;
   const double tol = GetDistEpsilon();
