@@ -417,7 +417,7 @@ class RegionDivision {
   static constexpr std::size_t kRefused = static_cast<std::size_t>(-2);
 
   // The index of the loop piece at whose start the chord ending with `cur`
-  // lands, or kNoLanding.  A piece starting at the chord's end point comes
+  // lands, kNoLanding, or kRefused when the chord is to be given up.  A piece starting at the chord's end point comes
   // first.  Failing that, the chord lands at the junction its end belongs
   // to: a junction can spread wider than the tolerance (places chained
   // within it along a curve), and the loop may pass it at a place farther

@@ -29,11 +29,6 @@ inline OutRay LeavingRay(const CGraphCurveParam& x) {
   return {x.GetStartVector(), x.GetStartCurvature(), PieceChordSq(x)};
 }
 
-/// The piece arriving at its end, seen back along itself.
-inline OutRay ArrivingRay(const CGraphCurveParam& x) {
-  return {x.GetEndVector(), x.GetEndCurvature(), PieceChordSq(x)};
-}
-
 /// True when rays `a` and `b` leave a small angle apart but bend towards
 /// each other and cross again inside both pieces, never more than `tol`
 /// apart before that: the crossing fell into the junction and holds no place

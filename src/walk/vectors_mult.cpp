@@ -42,7 +42,8 @@ bool CSearchGraph::VectorsMult(CGraphCurveParam& arriving, CGraphCurveParam& lea
     // Leaving a hair's angle off the way back but bending across it inside
     // the junction: only curvature parts the two.
     if ((vp.side == kSideRight || vp.side == kSideLeft) &&
-        walk::CrossAgainInsideJunction(walk::ArrivingRay(arriving), walk::LeavingRay(leaving), GetDistEpsilon())) {
+        walk::CrossAgainInsideJunction(walk::OutRay{R, kR, walk::PieceChordSq(arriving)},
+                                       walk::OutRay{L, kL, walk::PieceChordSq(leaving)}, GetDistEpsilon())) {
       vp.side = kSideBack;
     }
     return true;
