@@ -596,12 +596,10 @@ class QEL_SEARCH_API CSearchGraph {
   /// `rec.loopCurveParams`.  Every curve the walk stands on is added to
   /// `pathCurveSet`.
   bool GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec);
-  /// Moves the pieces of `rec.curveParams` from `it` (a piece after the
-  /// first, where the walk `cur` came back to its path) to `loop`, followed
-  /// by `cur`, dealing their places and twins; `cur` becomes the piece
-  /// before `it`, taken off the path, with its end place free again.
-  void DivideSelfIntCurveParams(CSearchPolygon& rec, std::vector<CGraphCurveParam>::iterator it,
-                                CGraphCurveParam& cur, std::vector<CGraphCurveParam>& loop);
+  /// Closes `loop`, the stretch a walk cut off its path where `cur` came
+  /// back to it, with `cur` appended: their places and twins are dealt and
+  /// the joint from `cur` into the loop's first piece meets through twins.
+  void CloseOwnLoop(std::vector<CGraphCurveParam>& loop, const CGraphCurveParam& cur);
 
   // ---- Pick-point search: marking of inner and outer curves -------------
 
@@ -677,6 +675,7 @@ class QEL_SEARCH_API CSearchGraph {
   friend class OuterWalk;         // the working state of one GetOutPolygons walk
   friend class OutlineMarking;    // the marking of SetOutPlaceDealed
   friend class IslandMatching;    // the matching of MatchInnerLoop
+  friend class WalkPath;          // the step back of every walk
 
   /// Cuts the anticlockwise loop `rec` (its outer list) one step further:
   /// a chord that leaves the loop into its inside and lands on it again

@@ -43,40 +43,6 @@ constexpr double kProbeDrop = 500.0;
 constexpr double kNoHitY = -search_detail::kFarAway;
 
 
-// The closure test of the walk: the first piece of the path that starts
-// within the tolerance of a point.  Short paths are scanned; a path that
-// grows long gets its start points hashed, with the same answers.
-class PathClosure {
- public:
-  explicit PathClosure(double eps) : eps_(eps) {}
-
-  std::size_t FindFirst(const CVec2<double>& p, const std::vector<CGraphCurveParam>& path) {
-    if (!index_ && path.size() > kScanLimit) {
-      index_.reset(new PathStartIndex(eps_));
-      for (std::size_t i = 0; i < path.size(); ++i) index_->Add(i, path[i]);
-    }
-    if (index_) return index_->FindFirst(p, path);
-    for (std::size_t i = 0; i < path.size(); ++i) {
-      if (path[i].startPlace && WithinDistance(path[i].startPlace->point, p, eps_)) return i;
-    }
-    return kNoPathPiece;
-  }
-  /// After `piece` became path[index].
-  void Added(std::size_t index, const CGraphCurveParam& piece) {
-    if (index_) index_->Add(index, piece);
-  }
-  /// Before path[index], the last piece, is taken off.
-  void Removed(std::size_t index, const CGraphCurveParam& piece) {
-    if (index_) index_->Remove(index, piece);
-  }
-
- private:
-  static constexpr std::size_t kScanLimit = 32;
-  double eps_;
-  std::unique_ptr<PathStartIndex> index_;
-};
-
-
 }  // namespace
 
 bool CSearchGraph::GetClosestStartCurve(const CVec2<double>& pt, CGraphCurveParam& start) {
@@ -200,9 +166,8 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
   CGraphCurveParam next;
   if (!cur.curve || !cur.endPlace) return false;
 
-  std::vector<CGraphCurveParam>& path = rec.curveParams;
-  // The closure test costs the same on a long walk as on a short one.
-  PathClosure starts(distEpsilon);
+  WalkPath path(distEpsilon);
+  DirectPlaceMarks marks;
   const int64_t maxSteps = search_detail::StepBudget(pieceCount);
 
   const CGraphCurve* noted = nullptr;
@@ -217,11 +182,13 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
       pathCurveSet.insert(cur.curve);
       noted = cur.curve;
     }
-    if (!path.empty() && InPlaceList(cur.curve, cur.endPlace)) {
-      const std::size_t k = starts.FindFirst(cur.endPlace->point, path);
+    if (!path.Empty() && InPlaceList(cur.curve, cur.endPlace)) {
+      const std::size_t k = path.FindFirstStartNear(cur.endPlace->point);
       if (k == 0) {
-        path.push_back(cur);
-        for (CGraphCurveParam& q : path) {
+        path.Push(cur);
+        std::vector<CGraphCurveParam>& loop = rec.curveParams;
+        path.MoveTail(0, loop);
+        for (CGraphCurveParam& q : loop) {
           Deal(q.startPlace);
           Deal(q.endPlace);
         }
@@ -230,10 +197,13 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
       if (k != kNoPathPiece) {
         // Back at a point of its own path: the stretch from there is a
         // loop of its own, and the walk goes on from the piece before it.
-        for (std::size_t i = path.size(); i-- > k - 1;) starts.Removed(i, path[i]);
         rec.loopCurveParams.emplace_back();
-        DivideSelfIntCurveParams(rec, path.begin() + static_cast<std::ptrdiff_t>(k), cur,
-                                 rec.loopCurveParams.back());
+        std::vector<CGraphCurveParam>& loop = rec.loopCurveParams.back();
+        path.MoveTail(k, loop);
+        CloseOwnLoop(loop, cur);
+        if (path.Empty()) return false;
+        cur = path.Pop();
+        Undeal(cur.endPlace);
         if (!cur.endPlace) return false;
         // The loop is a hole of the region: the walk must not go on into
         // it.  The curves marked on the way are freed with the walked ones
@@ -250,56 +220,35 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
     }
 
     if (GetNextCurve(cur, next, true)) {
-      path.push_back(cur);
-      starts.Added(path.size() - 1, cur);
+      path.Push(cur);
       cur = next;
     } else {
-      if (path.empty()) {
+      if (path.Empty()) {
         Deal(cur.startPlace);
         return false;
       }
-      // A dead end: close its far end and try another way from the piece
-      // before.  The junction it started from stays open for pieces of its
-      // curve arriving there from the other side.
-      std::vector<CGraphPlace*> farEnd;
-      GetSamePlaceList(cur.curve, cur.endPlace, farEnd);
-      for (CGraphPlace* p : farEnd) Deal(p);
-      starts.Removed(path.size() - 1, path.back());
-      cur = path.back();
-      path.pop_back();
-      Undeal(cur.endPlace);
+      // A dead end: try another way from the piece before.
+      path.StepBack(*this, cur, DeadEndClose::kEndPosition, marks);
     }
     if (!cur.endPlace) return false;
   }
   return false;
 }
 
-void CSearchGraph::DivideSelfIntCurveParams(CSearchPolygon& rec, std::vector<CGraphCurveParam>::iterator it,
-                                            CGraphCurveParam& cur, std::vector<CGraphCurveParam>& loop) {
-  std::vector<CGraphCurveParam>& path = rec.curveParams;
-  for (auto q = it; q != path.end(); ++q) {
-    DealWithTwin(q->startPlace);
-    DealWithTwin(q->endPlace);
-    loop.push_back(*q);
+void CSearchGraph::CloseOwnLoop(std::vector<CGraphCurveParam>& loop, const CGraphCurveParam& cur) {
+  for (CGraphCurveParam& q : loop) {
+    DealWithTwin(q.startPlace);
+    DealWithTwin(q.endPlace);
   }
-  path.erase(it, path.end());
-
-  DealWithTwin(cur.startPlace);
+  CGraphCurveParam last = cur;
+  DealWithTwin(last.startPlace);
   if (!loop.empty()) {
     // The joint is to meet through twin places.
-    CorrectTheNextPlace(cur, loop.front());
-    CorrectThePlace(loop.front(), cur);
+    CorrectTheNextPlace(last, loop.front());
+    CorrectThePlace(loop.front(), last);
   }
-  DealWithTwin(cur.endPlace);
-  loop.push_back(cur);
-
-  if (path.empty()) {
-    cur = CGraphCurveParam();
-    return;
-  }
-  cur = path.back();
-  path.pop_back();
-  Undeal(cur.endPlace);
+  DealWithTwin(last.endPlace);
+  loop.push_back(last);
 }
 
 }  // namespace qel

@@ -149,7 +149,7 @@ class OuterWalk {
       return AtStart::kGoesOn;
     }
     path_.Push(cur_);
-    std::vector<CGraphCurveParam>& pieces = path_.Pieces();
+    std::vector<CGraphCurveParam> pieces = path_.TakePieces();
     if (!g_.IsAnticlosewiseCurveParam(pieces)) return AtStart::kFailed;
     for (CGraphCurveParam& q : pieces) q.curve->SetIsDealed(true);
     CSearchPolygon rec;
@@ -165,16 +165,7 @@ class OuterWalk {
     CSearchPolygon loop;
     std::vector<CGraphCurveParam>& s = loop.curveParams;
     path_.MoveTail(k, s);
-    for (CGraphCurveParam& q : s) {
-      DealWithTwin(q.startPlace);
-      DealWithTwin(q.endPlace);
-    }
-    DealWithTwin(cur_.startPlace);
-    // The joint is to meet through twin places.
-    g_.CorrectTheNextPlace(cur_, s.front());
-    g_.CorrectThePlace(s.front(), cur_);
-    DealWithTwin(cur_.endPlace);
-    s.push_back(cur_);
+    g_.CloseOwnLoop(s, cur_);
     cur_ = path_.Pop();
     const CGraphCurveParam firstOfLoop = s.front();
     if (g_.AdjustToAnticlosewiseCurveParam(s)) {
@@ -213,9 +204,8 @@ class OuterWalk {
         Undeal(cur_.startPlace);
         return false;
       }
-      Deal(cur_.endPlace);
-      cur_ = path_.Pop();
-      Undeal(cur_.endPlace);
+      DirectPlaceMarks marks;
+      path_.StepBack(g_, cur_, DeadEndClose::kEndPlace, marks);
     }
     return cur_.endPlace != nullptr;
   }

@@ -77,63 +77,6 @@ bool Near(const CGraphPlace* a, const CGraphPlace* b, double tol) {
   return a && b && WithinDistance(a->point, b->point, tol);
 }
 
-// The chord's pieces, findable by their curve and end positions as well:
-// where the places of a junction spread wider than the tolerance, a chord
-// can come round to a piece it has walked already without the closing
-// test, which compares points, seeing it, and would go round for ever.
-// Positions, not places, say which piece it is: a turn moves a piece's end
-// to the place of its junction that leads on, so the same piece comes back
-// ending at another place of that junction.
-class ChordPath {
- public:
-  explicit ChordPath(double eps) : path_(eps), eps_(eps) {}
-
-  bool Empty() const { return path_.Empty(); }
-  std::vector<CGraphCurveParam>& Pieces() { return path_.Pieces(); }
-  void Push(const CGraphCurveParam& q) {
-    byCurve_[q.curve].push_back(path_.Size());
-    path_.Push(q);
-  }
-  CGraphCurveParam Pop() {
-    CGraphCurveParam q = path_.Pop();
-    Forget(q);
-    return q;
-  }
-  void MoveTail(std::size_t k, std::vector<CGraphCurveParam>& to) {
-    std::vector<CGraphCurveParam>& pieces = path_.Pieces();
-    for (std::size_t i = pieces.size(); i-- > k;) Forget(pieces[i]);
-    path_.MoveTail(k, to);
-  }
-  std::size_t FindFirstStartNear(const CVec2<double>& p) const { return path_.FindFirstStartNear(p); }
-  /// The first position of a piece of q's curve that runs between the same
-  /// positions in the same sense, or kNoPathPiece.
-  std::size_t Find(const CGraphCurveParam& q) {
-    auto it = byCurve_.find(q.curve);
-    if (it == byCurve_.end()) return kNoPathPiece;
-    for (std::size_t i : it->second) {
-      const CGraphCurveParam& w = path_.Pieces()[i];
-      if (SamePosition(w.startPlace, q.startPlace) && SamePosition(w.endPlace, q.endPlace)) return i;
-    }
-    return kNoPathPiece;
-  }
-
- private:
-  bool SamePosition(const CGraphPlace* a, const CGraphPlace* b) const {
-    return a == b || (a && b && EqualWithin(a->t, b->t, eps_));
-  }
-  // Pieces leave from the end only, so each curve's list drops its last.
-  void Forget(const CGraphCurveParam& q) {
-    auto it = byCurve_.find(q.curve);
-    if (it == byCurve_.end()) return;
-    it->second.pop_back();
-    if (it->second.empty()) byCurve_.erase(it);
-  }
-
-  WalkPath path_;
-  const double eps_;
-  std::unordered_map<const CGraphCurve*, std::vector<std::size_t>> byCurve_;
-};
-
 }  // namespace
 
 /// The working state of one `DividePolygon` call on the record `rec`.
@@ -215,13 +158,6 @@ class RegionDivision {
   void DealEnds(const CGraphCurveParam& q) {
     Deal(q.startPlace);
     Deal(q.endPlace);
-  }
-  // Every place of the piece's curve at its end position.
-  void DealFarEnd(const CGraphCurveParam& q) {
-    if (!q.curve || !q.endPlace) return;
-    farEnd_.clear();
-    g_.GetSamePlaceList(q.curve, q.endPlace, farEnd_);
-    for (CGraphPlace* p : farEnd_) Deal(p);
   }
   void UndealEnds(const CGraphCurveParam& q) {
     Undeal(q.startPlace);
@@ -326,7 +262,14 @@ class RegionDivision {
   Chord WalkChord(std::size_t h, const CGraphCurveParam& a, const CGraphCurveParam& cand, std::size_t& chordLength) {
     if (!cand.endPlace) return Chord::kAbandoned;
     CGraphCurveParam cur = cand;
-    ChordPath chord(eps_);
+    // The chord's pieces are findable by their curve and end positions as
+    // well: where the places of a junction spread wider than the tolerance,
+    // a chord can come round to a piece it has walked already without the
+    // closing test, which compares points, seeing it, and would go round for
+    // ever.  Positions, not places, say which piece it is: a turn moves a
+    // piece's end to the place of its junction that leads on, so the same
+    // piece comes back ending at another place of that junction.
+    WalkPath chord(eps_, true);
     for (int64_t step = 0;; ++step) {
       if (step >= maxSteps_) {
         g_.NoteWalkGivenUp();
@@ -401,13 +344,9 @@ class RegionDivision {
         if (cur.curve == a.curve) Undeal(cur.startPlace);
         return Chord::kAbandoned;
       } else {
-        // One step back.  Nothing goes on from the far end of the piece:
-        // shutting its position there keeps the chord from taking it again,
-        // while its start stays open for pieces of its curve arriving there
-        // from the other side.
-        DealFarEnd(cur);
-        cur = chord.Pop();
-        Undeal(cur.endPlace);
+        // One step back, shutting the whole position at the far end, so that
+        // the chord cannot take the piece again through another place there.
+        chord.StepBack(g_, cur, DeadEndClose::kEndPosition, notes_);
       }
       if (!cur.endPlace) return Chord::kAbandoned;
     }
@@ -427,7 +366,7 @@ class RegionDivision {
   // a hole.  Such a landing is taken only when the part it leaves in hand
   // is a region of its own, anticlockwise: between near copies of one curve
   // it can close a two-piece loop of no area instead.
-  std::size_t Landing(std::size_t h, ChordPath& chord, const CGraphCurveParam& cur) {
+  std::size_t Landing(std::size_t h, const WalkPath& chord, const CGraphCurveParam& cur) {
     auto same = g_.FindSamePoint(cur.curve, cur.endPlace, loop_);
     if (same != loop_.end()) return static_cast<std::size_t>(same - loop_.begin());
     if (!cur.curve || !cur.endPlace) return kNoLanding;
@@ -537,7 +476,7 @@ class RegionDivision {
   }
 
   // The chord from A's end (at index h) lands at the start of loop_[m].
-  Chord Split(std::size_t h, std::size_t m, ChordPath& chord, const CGraphCurveParam& cur, std::size_t& chordLength) {
+  Chord Split(std::size_t h, std::size_t m, WalkPath& chord, const CGraphCurveParam& cur, std::size_t& chordLength) {
     const std::size_t n = loop_.size();
     CSearchPolygon beyond;
     std::vector<CGraphCurveParam>& y = beyond.curveParams;
@@ -550,7 +489,7 @@ class RegionDivision {
     if (y.empty()) return Chord::kBackAtB;
 
     chord.Push(cur);
-    std::vector<CGraphCurveParam>& w = chord.Pieces();
+    std::vector<CGraphCurveParam> w = chord.TakePieces();
     // The part beyond is closed by the chord run backwards.
     g_.ReverseCurveParams(w, y);
     // Too thin or too degenerate to be a region of its own, the part stays
@@ -587,9 +526,7 @@ class RegionDivision {
   CGraphPlace* s2_ = nullptr;
   // Every change of a place's mark in this division.
   PlaceMarkNotes notes_;
-  // Scratch lists of DealFarEnd and Landing: a junction's places and the
-  // curve of each.
-  std::vector<CGraphPlace*> farEnd_;
+  // Scratch lists of Landing: a junction's places and the curve of each.
   std::vector<CGraphPlace*> junction_;
   std::vector<CGraphCurve*> junctionCurves_;
   std::vector<CGraphPlace*> pieceEnd_;

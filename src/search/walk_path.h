@@ -1,11 +1,14 @@
 #pragma once
-// The path of an outer boundary walk, with the start points of its pieces
-// hashed so that the walk's closing test stays cheap on long boundaries.
+// The path of a walk (the pick walk, the outer boundary walk and the
+// division's chord walk), with the start points of its pieces hashed so
+// that the closing test stays cheap on long walks, and the step back out of
+// a dead end that all three take.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/kernel/vec2.h"
+#include "qel/search_graph.h"
 #include "search/search_limits.h"
 
 namespace qel {
@@ -113,37 +117,124 @@ class PathStartIndex {
   std::vector<std::size_t> loose_;
 };
 
-/// A walk's path with its start point index kept in step.
+/// Marks set straight on the places, for the walks that keep no journal of
+/// them.  A walk that undoes its marks passes its journal instead (any type
+/// with `Mark(place, dealt)`).
+struct DirectPlaceMarks {
+  void Mark(CGraphPlace* p, bool dealt) {
+    if (p) p->SetIsPlaceDealed(dealt);
+  }
+};
+
+/// What a step back closes at the far end of the dead end it leaves.
+enum class DeadEndClose {
+  kEndPlace,     ///< the dead end's end place alone
+  kEndPosition,  ///< every place of its curve at that position
+};
+
+/// A walk's path with its start point index kept in step.  Short paths are
+/// scanned by the closing test; the index is built once a path grows long,
+/// with the same answers.  With `findPieces`, the pieces can also be found
+/// by their curve and end positions (`Find`).
 class WalkPath {
  public:
-  explicit WalkPath(double eps) : index_(eps) {}
+  explicit WalkPath(double eps, bool findPieces = false) : eps_(eps), findPieces_(findPieces) {}
 
-  std::vector<CGraphCurveParam>& Pieces() { return pieces_; }
+  const std::vector<CGraphCurveParam>& Pieces() const { return pieces_; }
   bool Empty() const { return pieces_.empty(); }
   std::size_t Size() const { return pieces_.size(); }
 
   void Push(const CGraphCurveParam& piece) {
+    if (findPieces_) byCurve_[piece.curve].push_back(pieces_.size());
     pieces_.push_back(piece);
-    index_.Add(pieces_.size() - 1, piece);
+    if (index_) index_->Add(pieces_.size() - 1, piece);
   }
   CGraphCurveParam Pop() {
     CGraphCurveParam last = pieces_.back();
-    index_.Remove(pieces_.size() - 1, last);
+    Forget(pieces_.size() - 1, last);
     pieces_.pop_back();
     return last;
   }
   /// Moves the pieces from position k on, in order, to the end of `to`.
   void MoveTail(std::size_t k, std::vector<CGraphCurveParam>& to) {
-    for (std::size_t i = pieces_.size(); i-- > k;) index_.Remove(i, pieces_[i]);
+    for (std::size_t i = pieces_.size(); i-- > k;) Forget(i, pieces_[i]);
     to.insert(to.end(), pieces_.begin() + static_cast<std::ptrdiff_t>(k), pieces_.end());
     pieces_.resize(k);
   }
+  /// Moves every piece out, leaving the path empty.
+  std::vector<CGraphCurveParam> TakePieces() {
+    std::vector<CGraphCurveParam> all;
+    MoveTail(0, all);
+    return all;
+  }
+
   /// The first piece that starts within eps of `p`, or kNoPathPiece.
-  std::size_t FindFirstStartNear(const CVec2<double>& p) const { return index_.FindFirst(p, pieces_); }
+  std::size_t FindFirstStartNear(const CVec2<double>& p) {
+    if (!index_ && pieces_.size() > kScanLimit) {
+      index_.reset(new PathStartIndex(eps_));
+      for (std::size_t i = 0; i < pieces_.size(); ++i) index_->Add(i, pieces_[i]);
+    }
+    if (index_) return index_->FindFirst(p, pieces_);
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      if (pieces_[i].startPlace && WithinDistance(pieces_[i].startPlace->point, p, eps_)) return i;
+    }
+    return kNoPathPiece;
+  }
+
+  /// With `findPieces`: the first position of a piece of q's curve that
+  /// runs between the same positions in the same sense, or kNoPathPiece.
+  std::size_t Find(const CGraphCurveParam& q) const {
+    auto it = byCurve_.find(q.curve);
+    if (it == byCurve_.end()) return kNoPathPiece;
+    for (std::size_t i : it->second) {
+      const CGraphCurveParam& w = pieces_[i];
+      if (SamePosition(w.startPlace, q.startPlace) && SamePosition(w.endPlace, q.endPlace)) return i;
+    }
+    return kNoPathPiece;
+  }
+
+  /// One step back out of the dead end `cur`, which has no way on: closes
+  /// its far end as `close` says, so that the walk does not take it again
+  /// (its start stays open for pieces of its curve arriving there from the
+  /// other side), then `cur` becomes the path's last piece, taken off the
+  /// path, with its end place open again for another way on.  The path
+  /// must not be empty.
+  template <class Marks>
+  void StepBack(CSearchGraph& g, CGraphCurveParam& cur, DeadEndClose close, Marks& marks) {
+    if (close == DeadEndClose::kEndPlace) {
+      marks.Mark(cur.endPlace, true);
+    } else if (cur.curve && cur.endPlace) {
+      farEnd_.clear();
+      g.GetSamePlaceList(cur.curve, cur.endPlace, farEnd_);
+      for (CGraphPlace* p : farEnd_) marks.Mark(p, true);
+    }
+    cur = Pop();
+    marks.Mark(cur.endPlace, false);
+  }
 
  private:
+  // Paths up to this length are scanned: hashing would cost more.
+  static constexpr std::size_t kScanLimit = 32;
+
+  bool SamePosition(const CGraphPlace* a, const CGraphPlace* b) const {
+    return a == b || (a && b && EqualWithin(a->t, b->t, eps_));
+  }
+  // Pieces leave from the end only, so each list drops its last entry.
+  void Forget(std::size_t index, const CGraphCurveParam& piece) {
+    if (index_) index_->Remove(index, piece);
+    if (!findPieces_) return;
+    auto it = byCurve_.find(piece.curve);
+    if (it == byCurve_.end()) return;
+    it->second.pop_back();
+    if (it->second.empty()) byCurve_.erase(it);
+  }
+
+  double eps_;
+  bool findPieces_;
   std::vector<CGraphCurveParam> pieces_;
-  PathStartIndex index_;
+  std::unique_ptr<PathStartIndex> index_;
+  std::unordered_map<const CGraphCurve*, std::vector<std::size_t>> byCurve_;
+  std::vector<CGraphPlace*> farEnd_;
 };
 
 }  // namespace qel
