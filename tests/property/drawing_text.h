@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qel/kernel/arc2d.h"
+#include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/line2d.h"
 
@@ -72,7 +73,7 @@ inline DrawingRecords ParseDrawing(const std::string& text) {
 
 /// The kernel curve of a record, as the tool's text reader makes it.
 inline qel::CCurve2d* MakeCurve(const CurveRecord& c) {
-  constexpr double kDegree = 3.14159265358979323846 / 180.0;
+  constexpr double kDegree = qel::kPi / 180.0;
   const qel::CVec2<double> p(c.v[0], c.v[1]);
   switch (c.kind) {
     case 'L':
