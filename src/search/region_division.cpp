@@ -295,7 +295,7 @@ class RegionDivision {
           rec_.loopCurveParams.push_back(hanging.curveParams);
           for (const CGraphCurveParam& q : hanging.curveParams) DealEnds(q);
           g_.CloseCutOffLoop(hanging.curveParams, notes_);
-          if (g_.AdjustToAnticlosewiseCurveParam(hanging.curveParams)) {
+          if (g_.AdjustToAnticlosewiseCurveParam(hanging.curveParams) && InsideLoopInHand(hanging.curveParams)) {
             // A hole runs clockwise.  The walk closes an island round its
             // outside, clockwise already, but a loop hanging from the
             // outline at one junction is the face it encloses, walked
@@ -452,6 +452,22 @@ class RegionDivision {
         ++i;
       }
     }
+  }
+
+  // Whether the loop a chord closed lies inside the loop in hand.  Where
+  // the places of a junction spread over the tolerance, a chord can leave
+  // the junction on the outside of the loop and close a neighbouring face
+  // there, which is no hole of this region.
+  bool InsideLoopInHand(const std::vector<CGraphCurveParam>& pieces) {
+    KernelHold<CLoop> outline(new CLoop());
+    for (const CGraphCurveParam& q : loop_) {
+      KernelHold<CCurve2d> curve(q.GetPieceCurve());
+      outline->AddCurve(curve.get(), false);
+      curve.release();
+    }
+    CPositionJudge judge;
+    judge.SetDistEpsilon(eps_);
+    return IsInside(pieces, outline.get(), judge);
   }
 
   static bool WithinBox(const std::vector<CGraphCurveParam>& pieces, const CBox2<double>& box, double tol) {

@@ -102,6 +102,26 @@ std::vector<BoundedDrawing> JunctionDrawings() {
       {"FaceHangingFromTheOutlineAtOneJunctionIsAClockwiseHole",
        "A 0 0 1.0004 180 360 / A 1 1 1 180 360 / A 1 0 1 0 180 / L 1.0004 0 0 0 / A 0 0 1 0 180", 5e-4, true,
        false},
+      // The small arc over (0, 1) lies inside the junction of the line's
+      // end and the circle, and the chord leaving its end turned out of the
+      // region along the circle: the face it closed above the line, outside
+      // the region, came back as the region's hole.
+      {"FaceOutsideTheRegionClosedThroughASmallArcInAJunctionIsNoHole",
+       "A 0 1 5e-04 0 180 / L 1 1 0 1 / L 0 1 1 0 / A 0 0 1.0004 0 180 / A 0 0 1.0004 180 360 / A 1 0 1 0 180", 1e-3,
+       true},
+      // The line and the arc end inside the circle of radius 0.0011 about
+      // the centre of the larger one: the chord leaving the small circle
+      // through that junction went round the larger circle, and the face it
+      // closed, the whole larger disc, became a hole of the small circle.
+      {"FaceOutsideASmallCircleClosedThroughItsJunctionIsNoHole",
+       "A 0.00067 0.7071067811865476 0.7071067811865476 180 360 / "
+       "A 0.7071067811865476 0.7071067811865476 0.0011 0 180 / "
+       "A 0.7071067811865476 0.7071067811865476 0.0011 180 360 / "
+       "L -1 0.7071067811865476 0.7071067811865475 0.7071067811865476 / "
+       "A 0.7071067811865476 0.7071067811865476 0.7071067811865476 180 360 / "
+       "A 0.7071067811865476 0.7071067811865476 0.7071067811865476 0 180 / "
+       "A 0.7071067811865476 0.7071067811865476 0.7071067811865476 180 360",
+       1e-3, false},
   };
 }
 
