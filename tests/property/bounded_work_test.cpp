@@ -122,6 +122,22 @@ std::vector<BoundedDrawing> JunctionDrawings() {
        "A 0.7071067811865476 0.7071067811865476 0.7071067811865476 0 180 / "
        "A 0.7071067811865476 0.7071067811865476 0.7071067811865476 180 360",
        1e-3, false},
+      // The two lines from (1, 1) end 0.0011 apart, at (0, 0) and (0, 0.0011),
+      // in one junction with the end of the third: the lens between them is
+      // thinner than the tolerance, its ends just over it apart.  The chord
+      // across the circle turned back into the lens and closed it as a hole,
+      // which shut the junctions the circle's division needed.
+      {"LensThinnerThanTheToleranceClosedAcrossASpreadJunctionIsNoLoop",
+       "A 0 0.7071067811865476 1 0 180 / A 0 0.7071067811865476 1 180 360 / L 1 0.75 0 0 / "
+       "L 0 1 1 0.000500000000000056 / L 1 1 0 0.0010999999999998789 / L 1 1 0 0",
+       1e-3, false},
+      // The slanted line crosses the doubled one at (0, 0.156) and is 0.0011
+      // off it at (0, 0.5), where a third line starts: the lens between the
+      // two above their crossing is thinner than the tolerance.
+      {"LensBetweenALineAndASlantedNearCopyIsNoLoop",
+       "L 0 1 0 0 / L 0 1 0 0 / L -5e-04 0 0.0011 0.5 / L 0 0.3333333333333333 0.6666666666666666 1.0004 / "
+       "L 1 1 0 0 / L 1 0 0 0.999999999999 / A 0 0 1 0 180 / A 0 0 1 180 360 / L 0 0.5 0.3333333333333333 1.0004",
+       1e-3, false},
   };
 }
 
