@@ -298,12 +298,19 @@ void CSearchGraph::UniteJunctionPositions() {
   }
   if (junctionOf.empty()) return;
 
-  // Each junction's point: the mean of its places' points.
+  // Each junction's point: the mean of its places' points, summed in the
+  // order of the curves and their places, not of the map, whose order
+  // follows the places' addresses and would make the last bits of the
+  // result change from run to run.
   std::unordered_map<std::size_t, std::pair<CVec2<double>, double>> sums;
-  for (const auto& kv : junctionOf) {
-    auto& sum = sums[find(kv.second)];
-    sum.first = sum.first + kv.first->point;
-    sum.second += 1.0;
+  for (CGraphCurve* c : curveList) {
+    for (CGraphPlace* p : *c->GetPlaceList()) {
+      auto it = junctionOf.find(p);
+      if (it == junctionOf.end()) continue;
+      auto& sum = sums[find(it->second)];
+      sum.first = sum.first + p->point;
+      sum.second += 1.0;
+    }
   }
   // On every curve through it, its places become one position at the point
   // of the curve nearest the junction's point, within the stretch they
