@@ -33,8 +33,8 @@ void RegionDigest::Curve(const qel::CCurve2d* curve) {
     Emit("   null");
     return;
   }
-  std::string line = "   t " + Num(curve->StartT()) + " " + Num(curve->EndT()) + " from " +
-                     Point(curve->StartPoint()) + " to " + Point(curve->EndPoint());
+  std::string line = "   t " + Num(curve->StartT()) + " " + Num(curve->EndT()) + " from " + Point(curve->StartPoint()) +
+                     " to " + Point(curve->EndPoint());
   switch (curve->Type()) {
     case qel::kCurveLine:
       line = "   line" + line;
@@ -47,9 +47,9 @@ void RegionDigest::Curve(const qel::CCurve2d* curve) {
     }
     case qel::kCurveEllipArc: {
       const auto* ell = static_cast<const qel::CEllipArc2d*>(curve);
-      line = "   ellipse" + line + " centre " + Point(ell->Center()) + " major " + Point(ell->MajorAxis()) +
-             " ratio " + Num(ell->Ratio()) + " params " + Num(ell->StartParam()) + " " + Num(ell->EndParam()) +
-             " sense " + std::to_string(ell->Sense());
+      line = "   ellipse" + line + " centre " + Point(ell->Center()) + " major " + Point(ell->MajorAxis()) + " ratio " +
+             Num(ell->Ratio()) + " params " + Num(ell->StartParam()) + " " + Num(ell->EndParam()) + " sense " +
+             std::to_string(ell->Sense());
       break;
     }
     default:
