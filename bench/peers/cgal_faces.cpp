@@ -69,7 +69,12 @@ PeerFaces CircleSegmentFaces(const std::vector<PeerCurve>& curves) {
         break;
       }
       case PeerCurve::kArc:
-        input.emplace_back(Exact(c.p0), Exact(c.p1), Exact(c.p2));
+        // Three points the doubles only just keep apart from a line.
+        if (CGAL::orientation(Exact(c.p0), Exact(c.p1), Exact(c.p2)) == CGAL::COLLINEAR) {
+          input.emplace_back(Kernel::Segment_2(Exact(c.p0), Exact(c.p2)));
+        } else {
+          input.emplace_back(Exact(c.p0), Exact(c.p1), Exact(c.p2));
+        }
         break;
     }
   }
