@@ -190,7 +190,10 @@ class TableReporter : public benchmark::ConsoleReporter {
       if (b == std::string::npos) continue;
       const size_t e = name.find('/', b + 1);
       Figures& f = g_figures[name.substr(a + 1, b - a - 1)][name.substr(b + 1, e == std::string::npos ? e : e - b - 1)];
-      f.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      // The best of the repetitions (--benchmark_repetitions): the run the
+      // machine's other work disturbed least.
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (f.seconds < 0 || seconds < f.seconds) f.seconds = seconds;
       const auto counter = [&](const char* key) {
         const auto it = run.counters.find(key);
         return it == run.counters.end() ? -1.0 : it->second.value;
@@ -211,8 +214,8 @@ std::string Ratio(double a, double b) {
 
 void PrintTable(const std::vector<std::unique_ptr<Case>>& cases, const std::vector<std::string>& engines) {
   std::printf(
-      "\nqel against the peers: time of one run (ms), regions found, peak memory above the loaded drawing (MiB);\n"
-      "ratios are qel / peer.\n");
+      "\nqel against the peers: time of one run (ms, the best of the repetitions), regions found, peak memory\n"
+      "above the loaded drawing (MiB); ratios are qel / peer.\n");
   std::printf("%-16s %7s", "drawing", "curves");
   for (const std::string& e : engines) std::printf(" | %6s ms %8s %7s", e.c_str(), "regions", "MiB");
   for (size_t i = 1; i < engines.size(); ++i)
