@@ -2,7 +2,8 @@
 # Installs from Debian's packages what a step needs and the machine lacks:
 #   bash scripts/install_deps.sh build|tests|peers|fuzz ...
 # build: a C++ compiler, CMake and make; tests: GoogleTest and Google
-# Benchmark; peers: the exact arrangement the property tests compare with;
+# Benchmark; peers: the exact arrangement the property tests compare with
+# and the polygonizer the comparison benchmark runs against;
 # fuzz: clang and its fuzzing runtime.
 set -euo pipefail
 packages=()
@@ -10,7 +11,7 @@ for need in "$@"; do
   case "$need" in
     build) packages+=(g++ cmake make) ;;
     tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
-    peers) packages+=(libcgal-dev libgmp-dev libmpfr-dev) ;;
+    peers) packages+=(libcgal-dev libgmp-dev libmpfr-dev libgeos-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install_deps.sh: unknown need '$need'" >&2; exit 2 ;;
   esac
