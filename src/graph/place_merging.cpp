@@ -12,6 +12,7 @@
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/curve2d_mindist.h"
 #include "qel/search_graph.h"
@@ -357,6 +358,17 @@ bool CrossesClearly(CGraphCurve* c, CGraphPlace* p) {
   return std::fabs(a.x * b.y - a.y * b.x) >= kMinJunctionCrossingSine;
 }
 
+// Whether `x` is a copy of `c` between the places `a` and `b`: it passes
+// through `c`'s point midway between them, within the kernel's tolerance.
+// Curves lying apart by less than the graph's tolerance still make a lens
+// there (real drawings give such lenses, of borders drawn twice).
+bool IsCopyBetween(CGraphCurve* c, const CGraphPlace* a, const CGraphPlace* b, CGraphCurve* x, double eps) {
+  if (!c->curve || !x->curve) return false;
+  CCurve2dMindist nearest(x->curve, true);
+  nearest.SetQueryPoint(c->curve->GetPoint(0.5 * (a->t + b->t)));
+  return nearest.GetDistance() <= std::min(eps, g_DistEpsilon);
+}
+
 }  // namespace
 
 bool CSearchGraph::MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraphPlace* after) {
@@ -367,10 +379,13 @@ bool CSearchGraph::MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraph
   GetSamePlaceList(c, before, here);
   GetSamePlaceList(c, after, there);
   // A curve crossing `c` at both positions makes a lens with it there: two
-  // crossings, not one junction.
+  // crossings, not one junction.  A copy of `c` crosses it at both and
+  // makes no lens: it meets the junction as `c` does.
   for (const CGraphPlace* p : here) {
     for (const CGraphPlace* q : there) {
-      if (p->otherCurve && p->otherCurve == q->otherCurve) return false;
+      if (p->otherCurve && p->otherCurve == q->otherCurve && !IsCopyBetween(c, before, after, p->otherCurve, eps)) {
+        return false;
+      }
     }
   }
   // Two of the crossing curves, X at one position and Y at the other,
