@@ -97,6 +97,17 @@ class CrossingsNear {
     }
     return std::binary_search(others_.begin(), others_.end(), y, std::less<const CGraphCurve*>());
   }
+  /// The same test seen from Y near `bt`, uncached: asked only of the
+  /// crossings X does not have.
+  bool HasOnOther(CGraphCurve* y, const CGraphPlace* bt, const CGraphCurve* x) const {
+    for (const CGraphPlace* q : *y->GetPlaceList()) {
+      if (q->t > bt->t + eps_ && !WithinDistance(q->point, bt->point, eps_)) break;
+      if (q->otherCurve == x && (std::fabs(bt->t - q->t) <= eps_ || WithinDistance(q->point, bt->point, eps_))) {
+        return true;
+      }
+    }
+    return false;
+  }
   /// X now crosses y at `at` too.
   void Added(const CGraphCurve* y) {
     others_.insert(std::lower_bound(others_.begin(), others_.end(), y, std::less<const CGraphCurve*>()), y);
@@ -122,6 +133,10 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   if (!x || !y || !at || !bt) return;
   if (near.Has(x, at, y)) return;
   if (!WithinDistance(at->point, bt->point, eps)) return;
+  // Y may see a crossing with X near its own place where X sees it a little
+  // over the tolerance away: adding one there would make X and Y cross
+  // twice, and copies of one curve would differ in which they cross.
+  if (near.HasOnOther(y, bt, x)) return;
   if (AddCrossingPair(x, at->t, at->point, y, bt->t, bt->point, eps)) near.Added(y);
 }
 
