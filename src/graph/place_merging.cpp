@@ -324,6 +324,7 @@ void CSearchGraph::UniteJunctionPositions() {
   // On every curve through it, its places become one position at the point
   // of the curve nearest the junction's point, within the stretch they
   // already span, so that the order of the places stays.
+  std::unordered_map<std::size_t, std::vector<std::pair<CGraphCurve*, CGraphPlace*>>> through;
   for (CGraphCurve* c : curveList) {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
     std::size_t k = 0;
@@ -354,7 +355,25 @@ void CSearchGraph::UniteJunctionPositions() {
         places[m]->SetIsTangentCached(false);
         places[m]->SetIsCurvatureCached(false);
       }
+      through[j].emplace_back(c, places[k]);
       k = end;
+    }
+  }
+  // Every two curves through a junction cross there: a walk arriving on one
+  // of them finds the ways on only among the curves it crosses.  Curves
+  // that met at the two positions made one cross only where they met.
+  for (auto& kv : through) {
+    std::vector<std::pair<CGraphCurve*, CGraphPlace*>>& cs = kv.second;
+    for (std::size_t a = 0; a < cs.size(); ++a) {
+      for (std::size_t b = a + 1; b < cs.size(); ++b) {
+        CGraphCurve* ca = cs[a].first;
+        CGraphCurve* cb = cs[b].first;
+        if (ca == cb) continue;
+        same.clear();
+        GetSamePlaceList(ca, cs[a].second, same);
+        if (std::any_of(same.begin(), same.end(), [cb](const CGraphPlace* q) { return q->otherCurve == cb; })) continue;
+        AddCrossingPair(ca, cs[a].second->t, cs[a].second->point, cb, cs[b].second->t, cs[b].second->point, eps);
+      }
     }
   }
 }
