@@ -392,6 +392,28 @@ bool CrossesClearly(CGraphCurve* c, CGraphPlace* p) {
   return std::fabs(a.x * b.y - a.y * b.x) >= kMinJunctionCrossingSine;
 }
 
+// Whether the crossing at `p` of `c` is clear, or where the crossed curve
+// ends on `c` leaving along it (a copy of `c` ending, an arc ending tangent
+// to it): that too is one point, as a clear crossing is.  Curves merely
+// near each other are left out: where they run apart is nowhere in
+// particular.
+bool CrossesClearlyOrEndsOn(CGraphCurve* c, CGraphPlace* p, double eps) {
+  if (CrossesClearly(c, p)) return true;
+  if (!c->curve || !p->otherCurve || !p->twin || !p->otherCurve->curve) return false;
+  const CCurve2d* x = p->otherCurve->curve;
+  CVec2<double> end;
+  if (EqualWithin(p->twin->t, x->StartT(), eps)) {
+    end = x->StartPoint();
+  } else if (EqualWithin(p->twin->t, x->EndT(), eps)) {
+    end = x->EndPoint();
+  } else {
+    return false;
+  }
+  CCurve2dMindist nearest(c->curve, true);
+  nearest.SetQueryPoint(end);
+  return nearest.GetDistance() <= std::min(eps, g_DistEpsilon);
+}
+
 // Whether `x` is a copy of `c` between the places `a` and `b`: it passes
 // through `c`'s point midway between them, within the kernel's tolerance.
 // Curves lying apart by less than the graph's tolerance still make a lens
@@ -427,14 +449,14 @@ bool CSearchGraph::MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraph
   // one position with their crossing of `c` on X or on Y.
   for (CGraphPlace* p : here) {
     CGraphCurve* x = p->otherCurve;
-    if (!x || !p->twin || x == c || !CrossesClearly(c, p)) continue;
+    if (!x || !p->twin || x == c || !CrossesClearlyOrEndsOn(c, p, eps)) continue;
     const std::vector<CGraphPlace*>& onX = *x->GetPlaceList();
     const double tx = p->twin->t;
     auto from = std::lower_bound(onX.begin(), onX.end(), tx - reach,
                                  [](const CGraphPlace* a, double t) { return a->t < t; });
     for (CGraphPlace* q : there) {
       CGraphCurve* y = q->otherCurve;
-      if (!y || !q->twin || y == c || y == x || !CrossesClearly(c, q)) continue;
+      if (!y || !q->twin || y == c || y == x || !CrossesClearlyOrEndsOn(c, q, eps)) continue;
       for (auto it = from; it != onX.end() && (*it)->t <= tx + reach; ++it) {
         CGraphPlace* r = *it;
         if (r->otherCurve != y || !r->twin || std::fabs(r->twin->t - q->twin->t) > reach) continue;
