@@ -364,9 +364,10 @@ class QEL_SEARCH_API CSearchGraph {
   /// positions (at most 2 x `distEpsilon` apart, see `MeetAtOneJunction`)
   /// become one, and on every curve through the junction its places move
   /// to the curve's point nearest the mean of their points (within the
-  /// stretch they span, so the order of places stays).  Junctions are found
-  /// before anything moves, so the outcome depends neither on the order
-  /// nor on the direction of the curves.
+  /// stretch they span, so the order of places stays); two curves through it
+  /// that do not cross there are given a crossing there.  Junctions are
+  /// found before anything moves, so the outcome depends neither on the
+  /// order nor on the direction of the curves.
   void UniteJunctionPositions();
   /// Moves the two places of every crossing whose points lie farther apart
   /// than `distEpsilon` (ends of two curves running side by side, each end
@@ -376,10 +377,11 @@ class QEL_SEARCH_API CSearchGraph {
   /// consecutive pieces of a loop meet within the tolerance.
   void BringTwinsTogether();
   /// Whether the positions of `before` and `after` on `c` belong to one
-  /// junction: two curves crossing `c` clearly there, one at each, cross
-  /// each other clearly within 2 x `distEpsilon` of where they cross `c`,
-  /// at one position with one of those crossings; and no curve crosses `c`
-  /// at both positions (that is a lens of two crossings).
+  /// junction: two curves crossing `c` clearly there (or ending on it,
+  /// along it), one at each, cross each other clearly within 2 x
+  /// `distEpsilon` of where they cross `c`, at one position with one of
+  /// those crossings; and no curve but a copy of `c` crosses `c` at both
+  /// positions (that is a lens of two crossings).
   bool MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraphPlace* after);
   /// Range repair of two places `*a` before `*b` of `c` within `tol` that
   /// cross the same curve; sets `*a` / `*b` to null for places it destroyed

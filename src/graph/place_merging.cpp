@@ -12,6 +12,7 @@
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/curve2d_mindist.h"
 #include "qel/search_graph.h"
@@ -96,6 +97,17 @@ class CrossingsNear {
     }
     return std::binary_search(others_.begin(), others_.end(), y, std::less<const CGraphCurve*>());
   }
+  /// The same test seen from Y near `bt`, uncached: asked only of the
+  /// crossings X does not have.
+  bool HasOnOther(CGraphCurve* y, const CGraphPlace* bt, const CGraphCurve* x) const {
+    for (const CGraphPlace* q : *y->GetPlaceList()) {
+      if (q->t > bt->t + eps_ && !WithinDistance(q->point, bt->point, eps_)) break;
+      if (q->otherCurve == x && (std::fabs(bt->t - q->t) <= eps_ || WithinDistance(q->point, bt->point, eps_))) {
+        return true;
+      }
+    }
+    return false;
+  }
   /// X now crosses y at `at` too.
   void Added(const CGraphCurve* y) {
     others_.insert(std::lower_bound(others_.begin(), others_.end(), y, std::less<const CGraphCurve*>()), y);
@@ -121,6 +133,10 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   if (!x || !y || !at || !bt) return;
   if (near.Has(x, at, y)) return;
   if (!WithinDistance(at->point, bt->point, eps)) return;
+  // Y may see a crossing with X near its own place where X sees it a little
+  // over the tolerance away: adding one there would make X and Y cross
+  // twice, and copies of one curve would differ in which they cross.
+  if (near.HasOnOther(y, bt, x)) return;
   if (AddCrossingPair(x, at->t, at->point, y, bt->t, bt->point, eps)) near.Added(y);
 }
 
@@ -315,6 +331,7 @@ void CSearchGraph::UniteJunctionPositions() {
   // On every curve through it, its places become one position at the point
   // of the curve nearest the junction's point, within the stretch they
   // already span, so that the order of the places stays.
+  std::unordered_map<std::size_t, std::vector<std::pair<CGraphCurve*, CGraphPlace*>>> through;
   for (CGraphCurve* c : curveList) {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
     std::size_t k = 0;
@@ -345,7 +362,25 @@ void CSearchGraph::UniteJunctionPositions() {
         places[m]->SetIsTangentCached(false);
         places[m]->SetIsCurvatureCached(false);
       }
+      through[j].emplace_back(c, places[k]);
       k = end;
+    }
+  }
+  // Every two curves through a junction cross there: a walk arriving on one
+  // of them finds the ways on only among the curves it crosses.  Curves
+  // that met at the two positions made one cross only where they met.
+  for (auto& kv : through) {
+    std::vector<std::pair<CGraphCurve*, CGraphPlace*>>& cs = kv.second;
+    for (std::size_t a = 0; a < cs.size(); ++a) {
+      for (std::size_t b = a + 1; b < cs.size(); ++b) {
+        CGraphCurve* ca = cs[a].first;
+        CGraphCurve* cb = cs[b].first;
+        if (ca == cb) continue;
+        same.clear();
+        GetSamePlaceList(ca, cs[a].second, same);
+        if (std::any_of(same.begin(), same.end(), [cb](const CGraphPlace* q) { return q->otherCurve == cb; })) continue;
+        AddCrossingPair(ca, cs[a].second->t, cs[a].second->point, cb, cs[b].second->t, cs[b].second->point, eps);
+      }
     }
   }
 }
@@ -364,6 +399,39 @@ bool CrossesClearly(CGraphCurve* c, CGraphPlace* p) {
   return std::fabs(a.x * b.y - a.y * b.x) >= kMinJunctionCrossingSine;
 }
 
+// Whether the crossing at `p` of `c` is clear, or where the crossed curve
+// ends on `c` leaving along it (a copy of `c` ending, an arc ending tangent
+// to it): that too is one point, as a clear crossing is.  Curves merely
+// near each other are left out: where they run apart is nowhere in
+// particular.
+bool CrossesClearlyOrEndsOn(CGraphCurve* c, CGraphPlace* p, double eps) {
+  if (CrossesClearly(c, p)) return true;
+  if (!c->curve || !p->otherCurve || !p->twin || !p->otherCurve->curve) return false;
+  const CCurve2d* x = p->otherCurve->curve;
+  CVec2<double> end;
+  if (EqualWithin(p->twin->t, x->StartT(), eps)) {
+    end = x->StartPoint();
+  } else if (EqualWithin(p->twin->t, x->EndT(), eps)) {
+    end = x->EndPoint();
+  } else {
+    return false;
+  }
+  CCurve2dMindist nearest(c->curve, true);
+  nearest.SetQueryPoint(end);
+  return nearest.GetDistance() <= std::min(eps, g_DistEpsilon);
+}
+
+// Whether `x` is a copy of `c` between the places `a` and `b`: it passes
+// through `c`'s point midway between them, within the kernel's tolerance.
+// Curves lying apart by less than the graph's tolerance still make a lens
+// there (real drawings give such lenses, of borders drawn twice).
+bool IsCopyBetween(CGraphCurve* c, const CGraphPlace* a, const CGraphPlace* b, CGraphCurve* x, double eps) {
+  if (!c->curve || !x->curve) return false;
+  CCurve2dMindist nearest(x->curve, true);
+  nearest.SetQueryPoint(c->curve->GetPoint(0.5 * (a->t + b->t)));
+  return nearest.GetDistance() <= std::min(eps, g_DistEpsilon);
+}
+
 }  // namespace
 
 bool CSearchGraph::MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraphPlace* after) {
@@ -374,10 +442,13 @@ bool CSearchGraph::MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraph
   GetSamePlaceList(c, before, here);
   GetSamePlaceList(c, after, there);
   // A curve crossing `c` at both positions makes a lens with it there: two
-  // crossings, not one junction.
+  // crossings, not one junction.  A copy of `c` crosses it at both and
+  // makes no lens: it meets the junction as `c` does.
   for (const CGraphPlace* p : here) {
     for (const CGraphPlace* q : there) {
-      if (p->otherCurve && p->otherCurve == q->otherCurve) return false;
+      if (p->otherCurve && p->otherCurve == q->otherCurve && !IsCopyBetween(c, before, after, p->otherCurve, eps)) {
+        return false;
+      }
     }
   }
   // Two of the crossing curves, X at one position and Y at the other,
@@ -385,14 +456,14 @@ bool CSearchGraph::MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraph
   // one position with their crossing of `c` on X or on Y.
   for (CGraphPlace* p : here) {
     CGraphCurve* x = p->otherCurve;
-    if (!x || !p->twin || x == c || !CrossesClearly(c, p)) continue;
+    if (!x || !p->twin || x == c || !CrossesClearlyOrEndsOn(c, p, eps)) continue;
     const std::vector<CGraphPlace*>& onX = *x->GetPlaceList();
     const double tx = p->twin->t;
     auto from = std::lower_bound(onX.begin(), onX.end(), tx - reach,
                                  [](const CGraphPlace* a, double t) { return a->t < t; });
     for (CGraphPlace* q : there) {
       CGraphCurve* y = q->otherCurve;
-      if (!y || !q->twin || y == c || y == x || !CrossesClearly(c, q)) continue;
+      if (!y || !q->twin || y == c || y == x || !CrossesClearlyOrEndsOn(c, q, eps)) continue;
       for (auto it = from; it != onX.end() && (*it)->t <= tx + reach; ++it) {
         CGraphPlace* r = *it;
         if (r->otherCurve != y || !r->twin || std::fabs(r->twin->t - q->twin->t) > reach) continue;

@@ -127,6 +127,32 @@ TEST_F(ThreeThroughOnePoint, ExistingCrossingIsNotAddedAgain) {
   EXPECT_EQ(Snapshot(g), before);
 }
 
+// A line drawn twice ends on a circle, where a small arc standing on the
+// circle ends within the tolerance of the line.  Where the arc meets them,
+// the line is a little nearer its crossing with the circle than the circle
+// is: only seen from the line is that crossing at the arc's end too.  The
+// repair must not add a second crossing of line and circle there, and both
+// copies must come out crossing every curve alike.
+TEST(PlaceMerging, CopiesOfOneLineCrossTheOtherCurvesAlike) {
+  CSearchGraph g;
+  const double kPi = qel::kTwoPi / 2;
+  CGraphCurve* first = g.AddLine(Pt(0, 1), Pt(1, 0));
+  g.AddCurve(new CArc2d(Pt(1, 1), 1, kPi, 2 * kPi), false);
+  CGraphCurve* second = g.AddLine(Pt(0, 1), Pt(1, 0));
+  g.AddCurve(new CArc2d(Pt(1, 0), 0.0011, 0, kPi), false);
+  Access::CheckPlacesInDisEpsilon(g);
+  auto crossings = [](CGraphCurve* c, const CGraphCurve* other) {
+    const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    return std::count_if(places.begin(), places.end(), [&](const CGraphPlace* p) { return p->otherCurve == other; });
+  };
+  for (CGraphCurve* other : *g.GetCurveList()) {
+    if (other == first || other == second) continue;
+    EXPECT_EQ(crossings(first, other), crossings(second, other));
+    EXPECT_EQ(crossings(other, first), crossings(other, second));
+  }
+  EXPECT_TRUE(testing_graph::IsValidGraph(g));
+}
+
 // Two lines meeting end to end at (10, 0).  Their real crossing is replaced
 // by two crossings within 2 eps of each other on the first line, as a
 // careless intersector might report them: a at 10 - eps/2 on the first and
