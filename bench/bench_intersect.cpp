@@ -1,7 +1,8 @@
 // Curve/curve intersections per second for line/line, line/arc, arc/arc and
 // ellipse/ellipse pairs.  Each pair set is random curves in the unit square
 // (most pairs meet); "Miss" sets pass the box test but do not meet, the
-// common case when a new curve is intersected with its box neighbours.
+// common case when a new curve is intersected with its box neighbours;
+// "FlatEllipseCopies" is the halves of a very flat ellipse and of its copies.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -103,6 +104,38 @@ void BM_ArcEllipse(benchmark::State& s) { Run(s, kArc, kEllipse, false); }
 void BM_EllipseEllipse(benchmark::State& s) { Run(s, kEllipse, kEllipse, false); }
 void BM_EllipseEllipseMiss(benchmark::State& s) { Run(s, kEllipse, kEllipse, true); }
 
+// Halves of a circle scaled 1e9 by 0.25 (a very flat full ellipse, split at
+// its vertices as the graph splits closed curves), against the other half
+// and against the halves of copies shifted along the major axis: the two
+// sides stay within the tolerance for a long way from each vertex.
+void BM_FlatEllipseCopies(benchmark::State& state) {
+  const Vec axis(866025403.7844387, 499999999.99999994);
+  const Vec step = axis.Normalized() * 41.0;
+  std::vector<qel::CCurve2d*> halves;
+  for (int copy = 0; copy < 3; ++copy) {
+    const Vec c = step * static_cast<double>(copy);
+    halves.push_back(new qel::CEllipArc2d(c, axis, 2.5e-10, 0.0, kPi));
+    halves.push_back(new qel::CEllipArc2d(c, axis, 2.5e-10, kPi, 2.0 * kPi));
+  }
+  std::vector<std::pair<qel::CCurve2d*, qel::CCurve2d*>> pairs;
+  for (size_t i = 0; i < halves.size(); ++i) {
+    for (size_t j = i + 1; j < halves.size(); ++j) pairs.emplace_back(halves[i], halves[j]);
+  }
+  qel::CCurvCurvIntersector isect;
+  isect.distEpsilon = 1000.0 * qel::g_DistEpsilon;
+  size_t i = 0;
+  int records = 0;
+  for (auto _ : state) {
+    const auto& p = pairs[i++ % pairs.size()];
+    qel::CCurvCurvInt* head = nullptr;
+    records += isect.Intersect(p.first, p.second, &head);
+    isect.ClearCurvCurvInt(head);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["records/pair"] = static_cast<double>(records) / static_cast<double>(state.iterations());
+  for (qel::CCurve2d* h : halves) h->Free();
+}
+
 BENCHMARK(BM_LineLine);
 BENCHMARK(BM_LineLineMiss);
 BENCHMARK(BM_LineArc);
@@ -110,6 +143,7 @@ BENCHMARK(BM_ArcArc);
 BENCHMARK(BM_ArcEllipse);
 BENCHMARK(BM_EllipseEllipse);
 BENCHMARK(BM_EllipseEllipseMiss);
+BENCHMARK(BM_FlatEllipseCopies);
 
 }  // namespace
 

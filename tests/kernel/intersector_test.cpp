@@ -389,6 +389,13 @@ const Case kCases[] = {
     {"EllipseContainsItsHalf", FE(0, 0, 2, 0, 0.5), E(0, 0, 2, 0, 0.5, 0, 180), {Over(2, 0, -2, 0)}},
     {"EllipticArcOnEllipseAcrossSeam", FE(0, 0, 2, 0, 0.5), E(0, 0, 2, 0, 0.5, -90, 90),
      {Over(2, 0, 0, 1), Over(0, -1, 2, 0)}},
+    // A circle scaled 1e9 by 0.25: the two sides of the ellipse stay within
+    // tol of each other for a long way from each vertex, and the point of
+    // distance from near a vertex is a near-triple root.
+    {"FlatEllipseHalvesJoinAtTheVertices", E(0, 0, 1e9, 0, 2.5e-10, 0, 180), E(0, 0, 1e9, 0, 2.5e-10, 180, 360),
+     {Touch(1e9, 0), Touch(-1e9, 0)}},
+    {"LineEndsNearFlatEllipseVertex", L(1e9 + kIn, 0, 1e9 + 1, 1), FE(0, 0, 1e9, 0, 2.5e-10), {Touch(1e9 + kIn, 0)}},
+    {"LineEndsShortOfFlatEllipseVertex", L(1e9 + kOut, 0, 1e9 + 1, 1), FE(0, 0, 1e9, 0, 2.5e-10), {}},
 };
 // clang-format on
 

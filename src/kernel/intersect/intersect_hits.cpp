@@ -126,6 +126,11 @@ bool SameZone(const Geo& a, const Geo& b, double ta, double tb, double tol) {
   const double k = 1.1 * (CurvatureBound(a) + (smooth ? kb / (1.0 - kb * tol) : 0.0));
   const double maxStep = k > 0.0 ? 0.1 / k : len;
   const double minStep = 0.05 * tol;
+  // No step is longer than this: a stretch the steps cannot cover is never
+  // confirmed, and walking it (a very flat ellipse's curvature bound at its
+  // vertices makes the steps tiny all along) only spends the budget.
+  const double longest = maxStep > minStep ? maxStep : minStep;
+  if (len > longest * kMaxZoneSteps) return false;
   const double tol2 = tol * tol;
   double s = 0.0;
   for (int step = 0; step < kMaxZoneSteps; ++step) {

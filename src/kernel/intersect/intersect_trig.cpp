@@ -132,7 +132,12 @@ class Scanner {
         }
         continue;
       }
-      if (n.depth >= kMaxDepth || nodes >= kMaxNodes || !(m > n.a && m < n.b)) {
+      // f, f' and f'' unresolved and f zero to rounding all over the
+      // interval (the distance to a very flat ellipse from near its vertex):
+      // halving finds nothing more, every point is a critical point as good
+      // as any other.
+      const bool noise = std::fabs(vm.f) + reach <= n0_;
+      if (noise || n.depth >= kMaxDepth || nodes >= kMaxNodes || !(m > n.a && m < n.b)) {
         Leaf(n, m, vm.f);
         continue;
       }
