@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,7 @@ class PlaceMarkNotes;
 class StartPtScan;
 class CLoop;
 class CPolygon;
+struct DivisionScratch;
 enum ValuePosition : int;  // qel/kernel/position_judge.h
 
 /// The spatial index of the graph curves, keyed by their enlarged boxes.
@@ -736,6 +738,8 @@ class QEL_SEARCH_API CSearchGraph {
     std::size_t i, k;
   };
   std::vector<PlaceExchange> placeExchanges;
+  // The region division's working lists, made by the first division.
+  std::unique_ptr<DivisionScratch> divisionScratch;
 };
 
 }  // namespace qel

@@ -6,6 +6,7 @@
 #include "qel/kernel/coedge_list.h"
 #include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
+#include "search/division_scratch.h"
 
 namespace qel {
 
