@@ -127,6 +127,25 @@ void RunIntake(benchmark::State& state, bool withArcs) {
 void BM_IntakeSegments(benchmark::State& state) { RunIntake(state, false); }
 void BM_IntakeSegmentsAndArcs(benchmark::State& state) { RunIntake(state, true); }
 
+// A k x k grid of lines: every line crosses k others, so that each place is
+// inserted into a list of up to k places.
+void BM_IntakeGrid(benchmark::State& state) {
+  const int k = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    CSearchGraph g;
+    for (int i = 0; i < k; ++i) {
+      g.AddLine(CVec2<double>(-0.5, i), CVec2<double>(k - 0.5, i));
+      g.AddLine(CVec2<double>(i, -0.5), CVec2<double>(i, k - 0.5));
+    }
+    state.PauseTiming();
+    g.Clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * k);
+  state.counters["peakRSS_MiB"] = PeakRssMiB();
+}
+
+BENCHMARK(BM_IntakeGrid)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntakeSegments)
     ->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)

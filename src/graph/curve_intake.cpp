@@ -39,6 +39,7 @@ void DeletePlacesNaming(CGraphCurve* holder, const CGraphCurve* gone) {
     }
   }
   places.erase(out, places.end());
+  holder->PlacesRearranged();
 }
 
 }  // namespace
