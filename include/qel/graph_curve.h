@@ -12,6 +12,7 @@ namespace qel {
 
 class CCurve2d;
 class CGraphPlace;
+struct CCurvCurvInt;
 
 /// A curve of the search graph: one kernel curve, its box, and the places
 /// where it meets other graph curves, sorted by parameter.
@@ -114,6 +115,11 @@ class QEL_SEARCH_API CGraphCurve {
   /// `eps` on this curve's parameter) is dropped.  Returns the number of
   /// places that were new on this curve.
   int CalPlace(CGraphCurve* other, double eps);
+  /// The place-making half of `CalPlace`: adds the places of `records`, the
+  /// intersection of this curve (first) with `other` (second) computed
+  /// already with tolerance `eps`.  Returns the number of places that were
+  /// new on this curve.
+  int AddCrossingPlaces(CGraphCurve* other, const CCurvCurvInt* records, double eps);
   /// Inserts `place` at its sorted position (after places of equal `t`),
   /// unless an existing place crossing the same curve lies within `tol` of
   /// it in parameter (`tol` 0: within max(1e-12, 1e-12 |t|)).  Returns the

@@ -18,20 +18,10 @@
 namespace qel {
 
 void CSearchGraph::CalCurvePlace(CGraphCurve* curve, bool) {
-  CBox2<double> b = curve->GetBox();
-  b.Inflate(distEpsilon * 0.5);
-  curve->SetBox(b);
-  const double bmin[2] = {b.minX, b.minY};
-  const double bmax[2] = {b.maxX, b.maxY};
+  const double eps = distEpsilon;
   // The new curve is not indexed yet, so it never meets itself; the curve
   // already present is the first curve of each intersection.
-  const double eps = distEpsilon;
-  rtree.FindOverlapping(bmin, bmax, [curve, eps](CGraphCurve* e) {
-    e->CalPlace(curve, eps);
-    return true;
-  });
-  rtree.AddEntry(bmin, bmax, curve);
-  curve->SetIsCalCrsPlace(true);
+  IndexCurve(curve, [curve, eps](CGraphCurve* e) { e->CalPlace(curve, eps); });
 }
 
 void CSearchGraph::RecomputeCrossings() {
@@ -76,9 +66,12 @@ int CGraphCurve::CalPlace(CGraphCurve* other, double eps) {
   intersector.distEpsilon = eps;
   IntersectionList list{intersector};
   intersector.Intersect(curve, other->curve, &list.head);
+  return AddCrossingPlaces(other, list.head, eps);
+}
 
+int CGraphCurve::AddCrossingPlaces(CGraphCurve* other, const CCurvCurvInt* records, double eps) {
   std::vector<OverlapRange> overlaps;
-  for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) {
+  for (const CCurvCurvInt* r = records; r != nullptr; r = r->next) {
     if (r->overlap) overlaps.push_back(OverlapRange{r->first1.t, r->second1.t});
   }
 
@@ -105,7 +98,7 @@ int CGraphCurve::CalPlace(CGraphCurve* other, double eps) {
     pb->twin = pa;
   };
 
-  for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) {
+  for (const CCurvCurvInt* r = records; r != nullptr; r = r->next) {
     if (r->overlap) {
       addCrossing(r->first1, r->first2);
       addCrossing(r->second1, r->second2);

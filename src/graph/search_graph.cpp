@@ -18,6 +18,7 @@ CSearchGraph::CSearchGraph(CSearchGraph&& other)
     : distEpsilon(other.distEpsilon),
       keepPieceLists(other.keepPieceLists),
       fillCoedgeMap(other.fillCoedgeMap),
+      intakeThreads(other.intakeThreads),
       flags(other.flags),
       curveCount(other.curveCount),
       pieceCount(other.pieceCount),
@@ -46,6 +47,7 @@ CSearchGraph& CSearchGraph::operator=(CSearchGraph&& other) {
   distEpsilon = other.distEpsilon;
   keepPieceLists = other.keepPieceLists;
   fillCoedgeMap = other.fillCoedgeMap;
+  intakeThreads = other.intakeThreads;
   flags = other.flags;
   curveCount = other.curveCount;
   pieceCount = other.pieceCount;
