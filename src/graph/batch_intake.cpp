@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -41,16 +42,15 @@ unsigned int ThreadsFor(unsigned int option, std::size_t pairs) {
 
 // The intersections of one round of pairs, [from, to): started on worker
 // threads, finished with the calling thread's help, then placed by the
-// calling thread.  Records not placed are released on every way out.
+// calling thread.  Each thread copies its records into a buffer of its own
+// and releases the list at once, so that memory is freed by the thread that
+// took it and the buffers serve every round.
 class Round {
  public:
   Round(const std::vector<CandidatePair>& pairs, double eps) : pairs_(pairs), eps_(eps) {}
   Round(const Round&) = delete;
   Round& operator=(const Round&) = delete;
-  ~Round() {
-    Join();
-    ReleaseAll();
-  }
+  ~Round() { Join(); }
 
   /// Starts intersecting [from, to) on `workers` threads besides the
   /// calling one.
@@ -59,7 +59,9 @@ class Round {
     to_ = to;
     next_ = from;
     failed_ = false;
-    found_.assign(to - from, nullptr);
+    found_.assign(to - from, Found{});
+    buffers_.resize(workers + 1);
+    for (std::vector<CCurvCurvInt>& b : buffers_) b.clear();
     errors_.assign(workers + 1, nullptr);
     threads_.reserve(workers);
     try {
@@ -75,36 +77,54 @@ class Round {
     Work(0);
     Join();
     for (const std::exception_ptr& e : errors_) {
-      if (e) {
-        ReleaseAll();
-        std::rethrow_exception(e);
-      }
+      if (e) std::rethrow_exception(e);
     }
   }
 
   /// Adds the places of every pair of the round, in order.
   void Place() {
     for (std::size_t i = from_; i < to_; ++i) {
-      CCurvCurvInt*& head = found_[i - from_];
-      pairs_[i].first->AddCrossingPlaces(pairs_[i].second, head, eps_);
-      Release(head);
+      const Found& f = found_[i - from_];
+      if (f.count == 0) continue;
+      // The copies are linked again as the list the intersector gave.
+      CCurvCurvInt* records = buffers_[f.buffer].data() + f.first;
+      for (uint32_t k = 0; k < f.count; ++k) records[k].next = k + 1 < f.count ? &records[k + 1] : nullptr;
+      pairs_[i].first->AddCrossingPlaces(pairs_[i].second, records, eps_);
     }
   }
 
  private:
+  // Where a pair's records lie: buffer, first index and count.
+  struct Found {
+    uint32_t buffer = 0;
+    uint32_t first = 0;
+    uint32_t count = 0;
+  };
+
   void Work(unsigned int slot) {
     try {
       CCurvCurvIntersector intersector;
       intersector.distEpsilon = eps_;
+      std::vector<CCurvCurvInt>& buffer = buffers_[slot];
+      struct List {
+        CCurvCurvIntersector& owner;
+        CCurvCurvInt* head = nullptr;
+        ~List() { owner.ClearCurvCurvInt(head); }
+      };
       for (;;) {
         const std::size_t begin = next_.fetch_add(kPairsPerGrab);
         if (begin >= to_ || failed_.load(std::memory_order_relaxed)) return;
         const std::size_t end = std::min(begin + kPairsPerGrab, to_);
         for (std::size_t i = begin; i < end; ++i) {
           const CandidatePair& p = pairs_[i];
-          if (p.first->curve && p.second->curve) {
-            intersector.Intersect(p.first->curve, p.second->curve, &found_[i - from_]);
-          }
+          if (!p.first->curve || !p.second->curve) continue;
+          List list{intersector};
+          if (intersector.Intersect(p.first->curve, p.second->curve, &list.head) == 0) continue;
+          Found& f = found_[i - from_];
+          f.buffer = slot;
+          f.first = static_cast<uint32_t>(buffer.size());
+          for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) buffer.push_back(*r);
+          f.count = static_cast<uint32_t>(buffer.size() - f.first);
         }
       }
     } catch (...) {
@@ -116,20 +136,14 @@ class Round {
     for (std::thread& t : threads_) t.join();
     threads_.clear();
   }
-  static void Release(CCurvCurvInt*& head) {
-    CCurvCurvIntersector().ClearCurvCurvInt(head);
-    head = nullptr;
-  }
-  void ReleaseAll() {
-    for (CCurvCurvInt*& head : found_) Release(head);
-  }
 
   const std::vector<CandidatePair>& pairs_;
   const double eps_;
   std::size_t from_ = 0, to_ = 0;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> failed_{false};
-  std::vector<CCurvCurvInt*> found_;
+  std::vector<Found> found_;
+  std::vector<std::vector<CCurvCurvInt>> buffers_;
   std::vector<std::exception_ptr> errors_;
   std::vector<std::thread> threads_;
 };
