@@ -21,6 +21,7 @@
 
 #include "qel/kernel/arc2d.h"
 #include "qel/kernel/curve2d.h"
+#include "qel/kernel/line2d.h"
 #include "qel/search_graph.h"
 
 namespace {
@@ -127,6 +128,85 @@ void RunIntake(benchmark::State& state, bool withArcs) {
 void BM_IntakeSegments(benchmark::State& state) { RunIntake(state, false); }
 void BM_IntakeSegmentsAndArcs(benchmark::State& state) { RunIntake(state, true); }
 
+// A k x k grid of lines: every line crosses k others, so that each place is
+// inserted into a list of up to k places.
+void BM_IntakeGrid(benchmark::State& state) {
+  const int k = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    CSearchGraph g;
+    for (int i = 0; i < k; ++i) {
+      g.AddLine(CVec2<double>(-0.5, i), CVec2<double>(k - 0.5, i));
+      g.AddLine(CVec2<double>(i, -0.5), CVec2<double>(i, k - 0.5));
+    }
+    state.PauseTiming();
+    g.Clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * k);
+  state.counters["peakRSS_MiB"] = PeakRssMiB();
+}
+
+BENCHMARK(BM_IntakeGrid)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// The same drawings through one AddCurves batch, on range(1) threads (0: as
+// many as the hardware runs).
+std::vector<qel::CCurve2d*> ShapeCurves(const std::vector<Shape>& drawing) {
+  std::vector<qel::CCurve2d*> out;
+  out.reserve(drawing.size());
+  for (const Shape& s : drawing) {
+    if (s.arc) {
+      out.push_back(new CArc2d(CVec2<double>(s.x, s.y), s.size, s.a, s.a + s.span));
+    } else {
+      out.push_back(new qel::CLine2d(CVec2<double>(s.x, s.y),
+                                     CVec2<double>(s.x + s.size * std::cos(s.a), s.y + s.size * std::sin(s.a))));
+    }
+  }
+  return out;
+}
+
+void BM_IntakeBatchSegmentsAndArcs(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Shape> drawing = RandomDrawing(n, true, 20240611u + n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<qel::CCurve2d*> curves = ShapeCurves(drawing);
+    CSearchGraph* g = new CSearchGraph();
+    g->intakeThreads = static_cast<unsigned int>(state.range(1));
+    state.ResumeTiming();
+    g->AddCurves(curves, false);
+    state.PauseTiming();
+    delete g;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_IntakeBatchGrid(benchmark::State& state) {
+  const int k = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<qel::CCurve2d*> curves;
+    for (int i = 0; i < k; ++i) {
+      curves.push_back(new qel::CLine2d(CVec2<double>(-0.5, i), CVec2<double>(k - 0.5, i)));
+      curves.push_back(new qel::CLine2d(CVec2<double>(i, -0.5), CVec2<double>(i, k - 0.5)));
+    }
+    CSearchGraph* g = new CSearchGraph();
+    g->intakeThreads = static_cast<unsigned int>(state.range(1));
+    state.ResumeTiming();
+    g->AddCurves(curves, false);
+    state.PauseTiming();
+    delete g;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * k);
+}
+
+BENCHMARK(BM_IntakeBatchSegmentsAndArcs)
+    ->Args({10000, 1})->Args({10000, 4})->Args({10000, 0})
+    ->Args({100000, 1})->Args({100000, 4})->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IntakeBatchGrid)->Args({400, 1})->Args({400, 4})->Args({400, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IntakeSegments)
     ->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)

@@ -4,8 +4,13 @@
 // of one line (junctions of as many curves as there are copies).  The
 // graph is built once per size; each iteration is one search, releasing the
 // polygons it returns.  "s_per_region" is the time of one search divided by
-// the number of regions it found.
+// the number of regions it found.  "held_B_per_region" is the heap the
+// returned records hold per region (read with mallinfo2 before they are
+// released); the ...KeepingPieces variants keep the piece lists, whose
+// spare capacity it shows.  peakRSS_MiB is the process's peak so far.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,18 +69,37 @@ void DrawRandomCircles(CSearchGraph& g, int n) {
   }
 }
 
+size_t HeapInUse() {
+  const struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+double PeakRssMiB() {
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss / 1024.0;
+}
+
 template <class Draw>
-void RunSearch(benchmark::State& state, Draw draw) {
+void RunSearch(benchmark::State& state, Draw draw, bool keepPieces = false) {
   const int n = static_cast<int>(state.range(0));
   CSearchGraph g;
+  g.keepPieceLists = keepPieces;
   draw(g, n);
   size_t found = 0;
+  double held = 0;
   for (auto _ : state) {
+    const size_t before = HeapInUse();
     std::vector<CSearchPolygon> recs;
     g.SearchPolygons(recs);
     found = recs.size();
+    state.PauseTiming();
+    held = static_cast<double>(HeapInUse() - before);
+    state.ResumeTiming();
     for (CSearchPolygon& r : recs) r.Free();
   }
+  state.counters["held_B_per_region"] = found ? held / static_cast<double>(found) : 0.0;
+  state.counters["peakRSS_MiB"] = PeakRssMiB();
   if (g.GetSearchStatus() != CSearchGraph::SearchStatus::kComplete) state.SkipWithError("stopped at the work bound");
   // How close to its bound the search came.
   state.counters["work_share"] =
@@ -97,8 +121,10 @@ void BM_SearchAllGrid(benchmark::State& state) { RunSearch(state, DrawGrid); }
 void BM_SearchAllCopiesOfOneLine(benchmark::State& state) { RunSearch(state, DrawCopiesOfOneLine); }
 void BM_SearchAllRandomSegments(benchmark::State& state) { RunSearch(state, DrawRandomSegments); }
 void BM_SearchAllRandomCircles(benchmark::State& state) { RunSearch(state, DrawRandomCircles); }
+void BM_SearchAllGridKeepingPieces(benchmark::State& state) { RunSearch(state, DrawGrid, true); }
 
 BENCHMARK(BM_SearchAllGrid)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllGridKeepingPieces)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllRandomSegments)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllRandomCircles)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllCopiesOfOneLine)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);

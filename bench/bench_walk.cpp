@@ -57,7 +57,9 @@ void BM_GetNextCurveWarm(benchmark::State& state) {
   for (auto _ : state) steps += WalkAllCells(g);
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GetNextCurveWarm)->Arg(10)->Arg(40);
+// The 200 grid has curves of 200 places: finding a place in its list, and
+// the crossings at it, shows there.
+BENCHMARK(BM_GetNextCurveWarm)->Arg(10)->Arg(40)->Arg(200);
 
 void BM_GetNextCurveCold(benchmark::State& state) {
   long steps = 0;

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "qel/graph_place.h"
 #include "qel/kernel/box2.h"
 #include "qel/kernel/vec2.h"
 #include "qel/search_export.h"
@@ -10,6 +12,7 @@ namespace qel {
 
 class CCurve2d;
 class CGraphPlace;
+struct CCurvCurvInt;
 
 /// A curve of the search graph: one kernel curve, its box, and the places
 /// where it meets other graph curves, sorted by parameter.
@@ -81,7 +84,28 @@ class QEL_SEARCH_API CGraphCurve {
   // ---- Places -----------------------------------------------------------
 
   /// The place list itself (sorted by ascending `t`; owned by this curve).
+  /// A caller that rearranges it, or moves a place's `t`, other than through
+  /// the operations below, calls `PlacesRearranged` afterwards.
   std::vector<CGraphPlace*>* GetPlaceList() { return &placeList; }
+  /// The index of `place` in the place list, or -1 when it is not on it
+  /// (null included).  Read from the place's own index when that is right;
+  /// otherwise the list is searched and every index written again.
+  std::ptrdiff_t IndexOfPlace(const CGraphPlace* place) {
+    if (!place) return -1;
+    const std::size_t i = place->listIndex;
+    if (i < placeList.size() && placeList[i] == place) return static_cast<std::ptrdiff_t>(i);
+    return FindPlace(place);
+  }
+  /// Whether the list is in ascending order of `t` (equal neighbours
+  /// allowed, no NaN); worked out when not known, and then known until the
+  /// list is rearranged.
+  bool IsPlaceListSorted();
+  /// Writes every place's index again and forgets whether the list is in
+  /// order: after the list was rearranged or places moved along the curve.
+  void PlacesRearranged();
+  /// Exchanges the places at indices `i` and `k` (both in range), keeping
+  /// their indices right.
+  void SwapPlaces(std::size_t i, std::size_t k);
   /// Sets or clears the dealt bit of every place; the cache bits stay.
   void SetPlaceDealed(bool on);
 
@@ -91,12 +115,18 @@ class QEL_SEARCH_API CGraphCurve {
   /// `eps` on this curve's parameter) is dropped.  Returns the number of
   /// places that were new on this curve.
   int CalPlace(CGraphCurve* other, double eps);
+  /// The place-making half of `CalPlace`: adds the places of `records`, the
+  /// intersection of this curve (first) with `other` (second) computed
+  /// already with tolerance `eps`.  Returns the number of places that were
+  /// new on this curve.
+  int AddCrossingPlaces(CGraphCurve* other, const CCurvCurvInt* records, double eps);
   /// Inserts `place` at its sorted position (after places of equal `t`),
   /// unless an existing place crossing the same curve lies within `tol` of
   /// it in parameter (`tol` 0: within max(1e-12, 1e-12 |t|)).  Returns the
   /// place that is in the list afterwards; when that is not `place`, the
   /// caller still owns `place` and destroys it.  Only the places up to the
-  /// first one beyond `place->t` are compared.
+  /// first one beyond `place->t` are compared.  On a list in order the
+  /// position is found by bisection, with the same outcome.
   CGraphPlace* AddPlaceToCurve(CGraphPlace* place, double tol);
   /// Destroys `place` and takes it off the list when it is on it (found by
   /// address); does nothing otherwise.  Its twin is not touched.
@@ -120,7 +150,16 @@ class QEL_SEARCH_API CGraphCurve {
  private:
   void SetFlag(uint8_t bit, bool on) { flags = static_cast<uint8_t>(on ? (flags | bit) : (flags & ~bit)); }
 
+  /// The search of `IndexOfPlace` when the place's index is stale.
+  std::ptrdiff_t FindPlace(const CGraphPlace* place);
+  /// Writes the indices of the places from `from` on.
+  void NumberPlacesFrom(std::size_t from);
+
+  // Whether the place list is known to be in order, and whether it is.
+  enum : uint8_t { kOrderUnknown, kOrderSorted, kOrderUnsorted };
+
   uint8_t flags = 0;
+  uint8_t placeOrder = kOrderSorted;
   CBox2<double> box;
   std::vector<CGraphPlace*> placeList;
 };

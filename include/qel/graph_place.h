@@ -36,6 +36,11 @@ class CGraphPlace {
   CGraphPlace* twin = nullptr;
   /// kTangentCached | kCurvatureCached | kPlaceDealed.
   uint8_t flags = 0;
+  /// Where the place stands in its curve's place list, so that the walks
+  /// find it there without a search.  Kept by the curve's own operations;
+  /// only a hint once the list is rearranged from outside (see
+  /// `CGraphCurve::IndexOfPlace`).
+  uint32_t listIndex = 0;
   /// Cached curvature at `t`, valid with kCurvatureCached.
   double curvature = 0.0;
   /// Cached unit tangent at `t`, valid with kTangentCached.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,7 @@ class PlaceMarkNotes;
 class StartPtScan;
 class CLoop;
 class CPolygon;
+struct DivisionScratch;
 enum ValuePosition : int;  // qel/kernel/position_judge.h
 
 /// The spatial index of the graph curves, keyed by their enlarged boxes.
@@ -142,6 +144,12 @@ class QEL_SEARCH_API CSearchGraph {
   /// non-finite curve; null changes nothing, the others are still recorded
   /// as input.
   CGraphCurve* AddCurve(CCurve2d* curve, bool bClone);
+  /// Adds `curves` in order, each as `AddCurve(curve, bClone)` would, and
+  /// returns what those calls would return, one entry per curve.  The graph
+  /// comes out the same as from the single calls, place for place and in
+  /// the same order on every curve; the crossings of the batch are computed
+  /// on up to `intakeThreads` threads.
+  std::vector<CGraphCurve*> AddCurves(const std::vector<CCurve2d*>& curves, bool bClone);
   /// Adds a new kernel line from p1 to p2 (`AddCurve(line, false)`).
   CGraphCurve* AddLine(const CVec2<double>& p1, const CVec2<double>& p2);
   /// Removes one graph curve and every place on other curves that names
@@ -340,6 +348,27 @@ class QEL_SEARCH_API CSearchGraph {
   /// every indexed curve whose box overlaps, then indexes it.  The bool is
   /// not used.
   void CalCurvePlace(CGraphCurve* curve, bool);
+  /// Grows the new curve's box by half the tolerance, hands every indexed
+  /// curve whose box overlaps it to `meet`, in the index's order, then
+  /// indexes it and marks its crossings computed.
+  template <typename Meet>
+  void IndexCurve(CGraphCurve* curve, Meet meet) {
+    CBox2<double> b = curve->GetBox();
+    b.Inflate(distEpsilon * 0.5);
+    curve->SetBox(b);
+    const double bmin[2] = {b.minX, b.minY};
+    const double bmax[2] = {b.maxX, b.maxY};
+    rtree.FindOverlapping(bmin, bmax, [&meet](CGraphCurve* e) {
+      meet(e);
+      return true;
+    });
+    rtree.AddEntry(bmin, bmax, curve);
+    curve->SetIsCalCrsPlace(true);
+  }
+  /// The crossings of the graph curves a batch made (in intake order):
+  /// indexed one by one as single intake does, the candidate pairs then
+  /// intersected on worker threads and their places added in that order.
+  void AddBatchCrossings(const std::vector<CGraphCurve*>& made);
   /// Drops every place and index entry and computes the crossings of every
   /// curve that had them again, in list order, with the tolerance in use.
   void RecomputeCrossings();
@@ -716,6 +745,10 @@ class QEL_SEARCH_API CSearchGraph {
   /// Option: when true the searches that build result polygons record each
   /// polygon coedge's graph curve in the result coedge map.
   bool fillCoedgeMap = false;
+  /// Option: the threads `AddCurves` may compute crossings on; 0 (the
+  /// default) takes as many as the hardware runs at once, 1 computes them
+  /// on the calling thread only.
+  unsigned int intakeThreads = 0;
 
  private:
   uint8_t flags = kNeedRebuildBox | kNeedPlaceRepair;
@@ -738,6 +771,10 @@ class QEL_SEARCH_API CSearchGraph {
     std::size_t i, k;
   };
   std::vector<PlaceExchange> placeExchanges;
+  // While a batch is taken in: the graph curves whose crossings wait.
+  std::vector<CGraphCurve*>* deferredCrossings = nullptr;
+  // The region division's working lists, made by the first division.
+  std::unique_ptr<DivisionScratch> divisionScratch;
 };
 
 }  // namespace qel

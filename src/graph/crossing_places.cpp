@@ -3,7 +3,10 @@
 // free of duplicates.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "qel/graph_curve.h"
@@ -15,20 +18,10 @@
 namespace qel {
 
 void CSearchGraph::CalCurvePlace(CGraphCurve* curve, bool) {
-  CBox2<double> b = curve->GetBox();
-  b.Inflate(distEpsilon * 0.5);
-  curve->SetBox(b);
-  const double bmin[2] = {b.minX, b.minY};
-  const double bmax[2] = {b.maxX, b.maxY};
+  const double eps = distEpsilon;
   // The new curve is not indexed yet, so it never meets itself; the curve
   // already present is the first curve of each intersection.
-  const double eps = distEpsilon;
-  rtree.FindOverlapping(bmin, bmax, [curve, eps](CGraphCurve* e) {
-    e->CalPlace(curve, eps);
-    return true;
-  });
-  rtree.AddEntry(bmin, bmax, curve);
-  curve->SetIsCalCrsPlace(true);
+  IndexCurve(curve, [curve, eps](CGraphCurve* e) { e->CalPlace(curve, eps); });
 }
 
 void CSearchGraph::RecomputeCrossings() {
@@ -38,6 +31,7 @@ void CSearchGraph::RecomputeCrossings() {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
     for (CGraphPlace* p : places) delete p;
     places.clear();
+    c->PlacesRearranged();
     // The box is inflated again below from the curve's own.
     c->SetIsCalBox(false);
     if (c->GetIsCalCrsPlace()) computed.push_back(c);
@@ -72,9 +66,12 @@ int CGraphCurve::CalPlace(CGraphCurve* other, double eps) {
   intersector.distEpsilon = eps;
   IntersectionList list{intersector};
   intersector.Intersect(curve, other->curve, &list.head);
+  return AddCrossingPlaces(other, list.head, eps);
+}
 
+int CGraphCurve::AddCrossingPlaces(CGraphCurve* other, const CCurvCurvInt* records, double eps) {
   std::vector<OverlapRange> overlaps;
-  for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) {
+  for (const CCurvCurvInt* r = records; r != nullptr; r = r->next) {
     if (r->overlap) overlaps.push_back(OverlapRange{r->first1.t, r->second1.t});
   }
 
@@ -101,7 +98,7 @@ int CGraphCurve::CalPlace(CGraphCurve* other, double eps) {
     pb->twin = pa;
   };
 
-  for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) {
+  for (const CCurvCurvInt* r = records; r != nullptr; r = r->next) {
     if (r->overlap) {
       addCrossing(r->first1, r->first2);
       addCrossing(r->second1, r->second2);
@@ -118,25 +115,76 @@ int CGraphCurve::CalPlace(CGraphCurve* other, double eps) {
 }
 
 CGraphPlace* CGraphCurve::AddPlaceToCurve(CGraphPlace* place, double tol) {
-  const double eps = tol == 0.0 ? std::max(1e-12, std::fabs(place->t * 1e-12)) : tol;
-  auto it = placeList.begin();
-  for (; it != placeList.end(); ++it) {
-    CGraphPlace* e = *it;
-    if (std::fabs(place->t - e->t) <= eps && e->otherCurve == place->otherCurve) return e;
-    if (e->t > place->t) break;
+  const double t = place->t;
+  const double eps = tol == 0.0 ? std::max(1e-12, std::fabs(t * 1e-12)) : tol;
+  const auto same = [&](const CGraphPlace* e) { return std::fabs(t - e->t) <= eps && e->otherCurve == place->otherCurve; };
+  std::size_t at = 0;
+  if (IsPlaceListSorted() && !std::isnan(t)) {
+    // The scan below, from the first place that can be within eps: those
+    // before it are neither equivalent nor beyond t.
+    const auto byT = [](const CGraphPlace* e, double v) { return e->t < v; };
+    const auto beyond =
+        std::upper_bound(placeList.begin(), placeList.end(), t, [](double v, const CGraphPlace* e) { return v < e->t; });
+    const std::size_t end = static_cast<std::size_t>(beyond - placeList.begin());
+    at = std::min(static_cast<std::size_t>(std::lower_bound(placeList.begin(), beyond, t - 2.0 * eps, byT) -
+                                           placeList.begin()),
+                  end);
+    // Rounding of t - 2 eps aside, |t - e->t| <= eps holds on one stretch.
+    while (at > 0 && std::fabs(t - placeList[at - 1]->t) <= eps) --at;
   }
-  placeList.insert(it, place);
+  for (; at < placeList.size(); ++at) {
+    CGraphPlace* e = placeList[at];
+    if (same(e)) return e;
+    if (e->t > t) break;
+  }
+  // Inserted after every place of equal t, so a list in order stays so.
+  placeList.insert(placeList.begin() + static_cast<std::ptrdiff_t>(at), place);
+  if (placeOrder == kOrderUnsorted) placeOrder = kOrderUnknown;
+  NumberPlacesFrom(at);
   return place;
 }
 
 void CGraphCurve::DeletePlace(CGraphPlace* place) {
-  for (auto it = placeList.begin(); it != placeList.end(); ++it) {
-    if (*it == place) {
-      placeList.erase(it);
-      delete place;
-      return;
+  const std::ptrdiff_t i = IndexOfPlace(place);
+  if (i < 0) return;
+  placeList.erase(placeList.begin() + i);
+  delete place;
+  NumberPlacesFrom(static_cast<std::size_t>(i));
+}
+
+std::ptrdiff_t CGraphCurve::FindPlace(const CGraphPlace* place) {
+  const auto it = std::find(placeList.begin(), placeList.end(), place);
+  if (it == placeList.end()) return -1;
+  NumberPlacesFrom(0);
+  return it - placeList.begin();
+}
+
+void CGraphCurve::NumberPlacesFrom(std::size_t from) {
+  for (std::size_t i = from; i < placeList.size(); ++i) placeList[i]->listIndex = static_cast<uint32_t>(i);
+}
+
+bool CGraphCurve::IsPlaceListSorted() {
+  if (placeOrder == kOrderUnknown) {
+    bool sorted = true;
+    for (std::size_t i = 0; i < placeList.size() && sorted; ++i) {
+      const double t = placeList[i]->t;
+      sorted = !std::isnan(t) && (i == 0 || placeList[i - 1]->t <= t);
     }
+    placeOrder = sorted ? kOrderSorted : kOrderUnsorted;
   }
+  return placeOrder == kOrderSorted;
+}
+
+void CGraphCurve::PlacesRearranged() {
+  NumberPlacesFrom(0);
+  placeOrder = kOrderUnknown;
+}
+
+void CGraphCurve::SwapPlaces(std::size_t i, std::size_t k) {
+  std::swap(placeList[i], placeList[k]);
+  placeList[i]->listIndex = static_cast<uint32_t>(i);
+  placeList[k]->listIndex = static_cast<uint32_t>(k);
+  placeOrder = kOrderUnknown;
 }
 
 int CGraphCurve::GetPlaceCountOfT(double t, double tol) {

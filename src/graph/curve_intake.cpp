@@ -39,6 +39,7 @@ void DeletePlacesNaming(CGraphCurve* holder, const CGraphCurve* gone) {
     }
   }
   places.erase(out, places.end());
+  holder->PlacesRearranged();
 }
 
 }  // namespace
@@ -102,7 +103,13 @@ CGraphCurve* CSearchGraph::AddRefCurve(CCurve2d* c) {
   ++curveCount;
   SetNeedRebuildBox(true);
   flags = static_cast<uint8_t>(flags | kNeedPlaceRepair);
-  if (!GetIsAutoCrsPlace()) CalCurvePlace(g, false);
+  if (!GetIsAutoCrsPlace()) {
+    if (deferredCrossings) {
+      deferredCrossings->push_back(g);
+    } else {
+      CalCurvePlace(g, false);
+    }
+  }
   return g;
 }
 

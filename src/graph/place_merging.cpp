@@ -181,6 +181,7 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
   // The repairs move places along their curves, by up to twice the
   // tolerance: a moved place can pass a neighbour.
   SortDisorderedPlaceLists();
+  for (CGraphCurve* c : curveList) c->PlacesRearranged();
 }
 
 void CSearchGraph::SortDisorderedPlaceLists() {
@@ -191,6 +192,7 @@ void CSearchGraph::SortDisorderedPlaceLists() {
     for (std::size_t k = 1; k < places.size(); ++k) {
       if (places[k - 1]->t > places[k]->t + eps) {
         std::stable_sort(places.begin(), places.end(), before);
+        c->PlacesRearranged();
         break;
       }
     }
@@ -248,8 +250,9 @@ void CSearchGraph::BringTwinsTogether() {
       CGraphCurve* x = p->otherCurve;
       if (!q || !x || q->twin != p || WithinDistance(p->point, q->point, eps)) continue;
       std::vector<CGraphPlace*>& onX = *x->GetPlaceList();
-      const std::size_t kx = static_cast<std::size_t>(std::find(onX.begin(), onX.end(), q) - onX.begin());
-      if (kx == onX.size()) continue;
+      const std::ptrdiff_t ix = x->IndexOfPlace(q);
+      if (ix < 0) continue;
+      const std::size_t kx = static_cast<std::size_t>(ix);
       // Both move to where their curves pass nearest the middle of the two;
       // failing that, one moves to where its curve passes nearest the other.
       const CVec2<double> middle = (p->point + q->point) * 0.5;
@@ -271,6 +274,8 @@ void CSearchGraph::BringTwinsTogether() {
                        places.begin() + static_cast<std::ptrdiff_t>(mp.to), byT);
       std::stable_sort(onX.begin() + static_cast<std::ptrdiff_t>(mq.from),
                        onX.begin() + static_cast<std::ptrdiff_t>(mq.to), byT);
+      c->PlacesRearranged();
+      x->PlacesRearranged();
     }
   }
 }

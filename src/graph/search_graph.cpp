@@ -6,6 +6,7 @@
 #include "qel/kernel/coedge_list.h"
 #include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
+#include "search/division_scratch.h"
 
 namespace qel {
 
@@ -17,6 +18,7 @@ CSearchGraph::CSearchGraph(CSearchGraph&& other)
     : distEpsilon(other.distEpsilon),
       keepPieceLists(other.keepPieceLists),
       fillCoedgeMap(other.fillCoedgeMap),
+      intakeThreads(other.intakeThreads),
       flags(other.flags),
       curveCount(other.curveCount),
       pieceCount(other.pieceCount),
@@ -45,6 +47,7 @@ CSearchGraph& CSearchGraph::operator=(CSearchGraph&& other) {
   distEpsilon = other.distEpsilon;
   keepPieceLists = other.keepPieceLists;
   fillCoedgeMap = other.fillCoedgeMap;
+  intakeThreads = other.intakeThreads;
   flags = other.flags;
   curveCount = other.curveCount;
   pieceCount = other.pieceCount;

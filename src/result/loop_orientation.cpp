@@ -1,6 +1,8 @@
 // Orientation of walked loops: the anticlockwise test, the repair that
 // removes spurs and turns a loop anticlockwise, and loop reversal.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "qel/graph_place.h"
@@ -106,9 +108,9 @@ bool CSearchGraph::AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>
   if (!(std::fabs(area) >= d * d)) return false;
   if (!(std::fabs(area / loop->Perimeter()) >= kThinLoopFactor * d)) return false;
   if (area < 0.0) {
-    std::vector<CGraphCurveParam> reversed;
-    ReverseCurveParams(pieces, reversed);
-    pieces.swap(reversed);
+    // As ReverseCurveParams, in place.
+    std::reverse(pieces.begin(), pieces.end());
+    for (CGraphCurveParam& p : pieces) std::swap(p.startPlace, p.endPlace);
   }
   return true;
 }

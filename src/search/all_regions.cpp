@@ -56,6 +56,15 @@ uint64_t LoopSignature(const std::vector<CGraphCurveParam>& pieces) {
   return sig;
 }
 
+// A finished region is the remainder of the loop it was cut from, and keeps
+// that loop's capacity: held by every region of a large drawing, the spare
+// room would grow as regions times remainder.
+void ShrinkFinished(CSearchPolygon& rec) {
+  rec.curveParams.shrink_to_fit();
+  for (std::vector<CGraphCurveParam>& inner : rec.loopCurveParams) inner.shrink_to_fit();
+  rec.loopCurveParams.shrink_to_fit();
+}
+
 }  // namespace
 
 void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
@@ -85,9 +94,12 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     const std::size_t before = polygons.size();
     DividePolygon(std::move(rec), polygons, work);
     OpenQueued(wasEmpty ? work.begin() : std::next(last), work);
-    if (polygons.size() > before && !finished.insert(LoopSignature(polygons.back().curveParams)).second) {
+    if (polygons.size() == before) return;
+    if (!finished.insert(LoopSignature(polygons.back().curveParams)).second) {
       polygons.pop_back();
+      return;
     }
+    ShrinkFinished(polygons.back());
   };
   for (const CSearchPolygon& island : islands) divide(island);
   // Every division finishes a region, drops its loop or hands on smaller

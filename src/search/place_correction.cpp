@@ -37,7 +37,7 @@ bool CorrectPlace(CGraphCurve* curve, CGraphPlace** end, CGraphCurve* other, dou
     if (q == e) at = i;
     if (q->otherCurve == other && q->twin && std::fabs(q->twin->t - otherT) <= tol) match = i;
     if (at != none && match != none) {
-      std::swap(places[at], places[match]);
+      curve->SwapPlaces(at, match);
       *end = places[at];
       *first = at;
       *second = match;
@@ -67,8 +67,8 @@ void CSearchGraph::CorrectThePlace(CGraphCurveParam& a, CGraphCurveParam& b) {
 
 void CSearchGraph::UndoPlaceExchanges() {
   for (auto it = placeExchanges.rbegin(); it != placeExchanges.rend(); ++it) {
-    std::vector<CGraphPlace*>& places = *it->curve->GetPlaceList();
-    if (it->i < places.size() && it->k < places.size()) std::swap(places[it->i], places[it->k]);
+    const std::size_t n = it->curve->GetPlaceList()->size();
+    if (it->i < n && it->k < n) it->curve->SwapPlaces(it->i, it->k);
   }
   placeExchanges.clear();
 }

@@ -23,9 +23,7 @@ inline void DealWithTwin(CGraphPlace* p) {
 }
 // Whether p is still one of c's places (a correction may have swapped it out).
 inline bool InPlaceList(CGraphCurve* c, const CGraphPlace* p) {
-  if (!c || !p) return false;
-  const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
-  return std::find(places.begin(), places.end(), p) != places.end();
+  return c && c->IndexOfPlace(p) >= 0;
 }
 
 }  // namespace search_detail

@@ -22,6 +22,7 @@
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
+#include "search/division_scratch.h"
 #include "search/place_mark_notes.h"
 #include "search/place_marks.h"
 #include "search/search_limits.h"
@@ -84,13 +85,18 @@ class RegionDivision {
  public:
   enum class End { kDropped, kRequeued, kFinished, kStopped };
 
-  RegionDivision(CSearchGraph& g, CSearchPolygon& rec, std::list<CSearchPolygon>& work)
+  RegionDivision(CSearchGraph& g, CSearchPolygon& rec, std::list<CSearchPolygon>& work, DivisionScratch& scratch)
       : g_(g),
         rec_(rec),
         loop_(rec.curveParams),
         work_(work),
         eps_(g.distEpsilon),
-        maxSteps_(search_detail::StepBudget(g.pieceCount)) {}
+        maxSteps_(search_detail::StepBudget(g.pieceCount)),
+        notes_(scratch.notes),
+        junction_(scratch.junction),
+        junctionCurves_(scratch.junctionCurves),
+        pieceEnd_(scratch.pieceEnd),
+        inHand_(scratch.inHand) {}
 
   End Run() {
     for (const CGraphCurveParam& q : loop_) {
@@ -403,7 +409,8 @@ class RegionDivision {
       }
     }
     if (m == kNoLanding) return kNoLanding;
-    std::vector<CGraphCurveParam> inHand;
+    std::vector<CGraphCurveParam>& inHand = inHand_;
+    inHand.clear();
     for (std::size_t i = m;; i = (i + 1) % n) {
       inHand.push_back(loop_[i]);
       if (i == h) break;
@@ -541,16 +548,18 @@ class RegionDivision {
   CGraphPlace* s1_ = nullptr;
   CGraphPlace* s2_ = nullptr;
   // Every change of a place's mark in this division.
-  PlaceMarkNotes notes_;
+  PlaceMarkNotes& notes_;
   // Scratch lists of Landing: a junction's places and the curve of each.
-  std::vector<CGraphPlace*> junction_;
-  std::vector<CGraphCurve*> junctionCurves_;
-  std::vector<CGraphPlace*> pieceEnd_;
+  std::vector<CGraphPlace*>& junction_;
+  std::vector<CGraphCurve*>& junctionCurves_;
+  std::vector<CGraphPlace*>& pieceEnd_;
+  std::vector<CGraphCurveParam>& inHand_;
 };
 
 void CSearchGraph::DividePolygon(CSearchPolygon rec, std::vector<CSearchPolygon>& regions,
                                  std::list<CSearchPolygon>& work) {
-  RegionDivision division(*this, rec, work);
+  if (!divisionScratch) divisionScratch.reset(new DivisionScratch());
+  RegionDivision division(*this, rec, work, *divisionScratch);
   if (division.Run() == RegionDivision::End::kFinished) regions.push_back(std::move(rec));
 }
 

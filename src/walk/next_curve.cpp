@@ -64,6 +64,20 @@ bool IsThinLoop(const CGraphCurveParam& cur, const CGraphCurveParam& cand, doubl
   return tol > std::fabs(area / perimeter);
 }
 
+// Where the scan for the places coinciding with `end` may begin: in a list
+// in order they stand together around `end`, and none before them can
+// coincide.  Otherwise the start of the list.
+std::size_t RunStart(CGraphCurve& curve, CGraphPlace* end, double tol) {
+  const double t = end->t;
+  if (!EqualWithin(t, t, tol) || !curve.IsPlaceListSorted()) return 0;
+  const std::ptrdiff_t i = curve.IndexOfPlace(end);
+  if (i < 0) return 0;
+  const std::vector<CGraphPlace*>& places = *curve.GetPlaceList();
+  std::size_t k = static_cast<std::size_t>(i);
+  while (k > 0 && EqualWithin(t, places[k - 1]->t, tol)) --k;
+  return k;
+}
+
 bool RunsAlong(const CGraphCurveParam& cand, const CGraphCurveParam* avoid, double tol) {
   return avoid && walk::RunsBetweenEndsOf(cand, *avoid, tol);
 }
@@ -108,7 +122,9 @@ bool CSearchGraph::GetNextCurveAvoiding(CGraphCurveParam& cur, CGraphCurveParam&
   // The crossings at the arrival position: the places of cur's curve that
   // coincide with its end place.  The scan stops after that run.
   bool inRun = false;
-  for (CGraphPlace* e : *cur.curve->GetPlaceList()) {
+  const std::vector<CGraphPlace*>& places = *cur.curve->GetPlaceList();
+  for (std::size_t k = RunStart(*cur.curve, cur.endPlace, tol); k < places.size(); ++k) {
+    CGraphPlace* e = places[k];
     if (e->GetIsPlaceDealed()) continue;
     if (!EqualWithin(cur.endPlace->t, e->t, tol)) {
       if (inRun) break;

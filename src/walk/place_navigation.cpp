@@ -12,14 +12,6 @@
 namespace qel {
 namespace {
 
-// Index of `place` in `places` by identity, or -1.
-std::ptrdiff_t IndexOf(const std::vector<CGraphPlace*>& places, const CGraphPlace* place) {
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    if (places[i] == place) return static_cast<std::ptrdiff_t>(i);
-  }
-  return -1;
-}
-
 // The walk of GetForwardsPlace / GetBackwardsPlace over the entries from
 // `from` in steps of `step`: skip the rest of the current position, then
 // return the first free place of the next one.  A next position whose places
@@ -46,7 +38,7 @@ CGraphPlace* NextPosition(const std::vector<CGraphPlace*>& places, std::ptrdiff_
 CGraphPlace* CSearchGraph::GetForwardsPlace(CGraphCurve* curve, CGraphPlace* place) {
   if (!curve || !place) return nullptr;
   const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
-  const std::ptrdiff_t i = IndexOf(places, place);
+  const std::ptrdiff_t i = curve->IndexOfPlace(place);
   if (i < 0) return nullptr;
   return NextPosition(places, i + 1, 1, place->t, GetDistEpsilon());
 }
@@ -54,7 +46,7 @@ CGraphPlace* CSearchGraph::GetForwardsPlace(CGraphCurve* curve, CGraphPlace* pla
 CGraphPlace* CSearchGraph::GetBackwardsPlace(CGraphCurve* curve, CGraphPlace* place) {
   if (!curve || !place) return nullptr;
   const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
-  const std::ptrdiff_t i = IndexOf(places, place);
+  const std::ptrdiff_t i = curve->IndexOfPlace(place);
   if (i < 0) return nullptr;
   return NextPosition(places, i - 1, -1, place->t, GetDistEpsilon());
 }
@@ -62,7 +54,7 @@ CGraphPlace* CSearchGraph::GetBackwardsPlace(CGraphCurve* curve, CGraphPlace* pl
 void CSearchGraph::GetSamePlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& out) {
   if (!curve || !place) return;
   const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
-  const std::ptrdiff_t i = IndexOf(places, place);
+  const std::ptrdiff_t i = curve->IndexOfPlace(place);
   if (i < 0) return;
   const double tol = GetDistEpsilon();
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
@@ -120,7 +112,7 @@ void CSearchGraph::GetOtherPlace(CGraphCurve*, CGraphPlace* place, CGraphCurve**
 std::vector<CGraphCurveParam>::iterator CSearchGraph::FindSamePoint(CGraphCurve* curve, CGraphPlace* place,
                                                                     std::vector<CGraphCurveParam>& pieces) {
   if (pieces.empty() || !curve || !place) return pieces.end();
-  if (IndexOf(*curve->GetPlaceList(), place) < 0) return pieces.end();
+  if (curve->IndexOfPlace(place) < 0) return pieces.end();
   const double tol = GetDistEpsilon();
   const CVec2<double> x = place->point;
   for (auto it = pieces.begin(); it != pieces.end(); ++it) {

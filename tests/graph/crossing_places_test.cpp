@@ -2,8 +2,12 @@
 // rules of the place lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "graph/graph_fixtures.h"
 #include "graph/graph_test_access.h"
@@ -220,6 +224,84 @@ TEST(PlaceListTest, CountAndDeleteFindPlacesByParameterAndByAddress) {
   EXPECT_EQ(c.GetPlaceList()->size(), 3u);
   c.DeletePlace((*c.GetPlaceList())[1]);
   EXPECT_EQ(Others(&c), (std::vector<CGraphCurve*>{&x, &x}));
+}
+
+// The list as the plain scan from the front builds it: the reference for the
+// bisecting insert, on a list in order and on one out of order.
+CGraphPlace* ScanInsert(std::vector<CGraphPlace*>& list, CGraphPlace* place, double tol) {
+  auto it = list.begin();
+  for (; it != list.end(); ++it) {
+    if (std::fabs(place->t - (*it)->t) <= tol && (*it)->otherCurve == place->otherCurve) return *it;
+    if ((*it)->t > place->t) break;
+  }
+  list.insert(it, place);
+  return place;
+}
+
+void ExpectIndicesRight(CGraphCurve& c) {
+  const std::vector<CGraphPlace*>& list = *c.GetPlaceList();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    ASSERT_EQ(list[i]->listIndex, i);
+    ASSERT_EQ(c.IndexOfPlace(list[i]), static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+TEST(PlaceListTest, InsertMatchesTheScanFromTheFrontAndKeepsIndicesRight) {
+  const double tol = 1e-3;
+  CGraphCurve others[3];
+  for (bool disorder : {false, true}) {
+    CGraphCurve c;
+    std::vector<CGraphPlace*> reference;
+    std::mt19937 rng(disorder ? 11 : 7);
+    // Parameters on a grid of half the tolerance, so that many coincide or
+    // lie within the tolerance of each other.
+    std::uniform_int_distribution<int> step(0, 40), which(0, 2);
+    for (int i = 0; i < 400; ++i) {
+      if (disorder && i == 200) {
+        // Places moved along the curve from outside, as a repair does.
+        std::vector<CGraphPlace*>& list = *c.GetPlaceList();
+        std::swap(list[3], list[list.size() - 4]);
+        c.PlacesRearranged();
+        reference = list;
+        ASSERT_FALSE(c.IsPlaceListSorted());
+      }
+      const double t = step(rng) * 0.5 * tol;
+      CGraphCurve* other = &others[which(rng)];
+      CGraphPlace* mine = NewPlace(t, other);
+      CGraphPlace refPlace = *mine;
+      CGraphPlace* want = ScanInsert(reference, &refPlace, tol);
+      CGraphPlace* got = c.AddPlaceToCurve(mine, tol);
+      if (want == &refPlace) {
+        ASSERT_EQ(got, mine);
+        *std::find(reference.begin(), reference.end(), &refPlace) = mine;
+      } else {
+        ASSERT_EQ(got, want);
+        delete mine;
+      }
+      ASSERT_EQ(*c.GetPlaceList(), reference) << "insert " << i;
+      // Every few inserts a place goes again.
+      if (i % 7 == 6) {
+        CGraphPlace* gone = reference[reference.size() / 2];
+        reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(reference.size() / 2));
+        c.DeletePlace(gone);
+      }
+      ExpectIndicesRight(c);
+    }
+  }
+}
+
+TEST(PlaceListTest, StaleIndexIsFoundBySearchAndWrittenAgain) {
+  CGraphCurve c, x;
+  for (double t : {1.0, 2.0, 3.0}) c.AddPlaceToCurve(NewPlace(t, &x), 0.0);
+  std::vector<CGraphPlace*>& list = *c.GetPlaceList();
+  std::swap(list[0], list[2]);  // rearranged from outside, not announced
+  EXPECT_EQ(c.IndexOfPlace(list[0]), 0);
+  ExpectIndicesRight(c);
+  c.SwapPlaces(0, 2);
+  ExpectIndicesRight(c);
+  CGraphPlace stranger;
+  EXPECT_EQ(c.IndexOfPlace(&stranger), -1);
+  EXPECT_EQ(c.IndexOfPlace(nullptr), -1);
 }
 
 }  // namespace

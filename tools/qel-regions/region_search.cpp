@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 
@@ -20,13 +21,16 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
   result.mode = options.mode;
   result.tolerance = graph.GetDistEpsilon();
 
+  // The graph may cut what it is handed; the drawing keeps its originals
+  // for the picture.  One batch, so that the crossings are computed in
+  // parallel.
   const auto& curves = drawing.Curves();
-  const long total = static_cast<long>(curves.size());
-  for (long i = 0; i < total; ++i) {
-    progress.Count("adding curves", i + 1, total);
-    // The graph may cut what it is handed; the drawing keeps its originals
-    // for the picture.
-    if (graph.AddCurve(curves[i]->Clone(), false)) {
+  std::vector<qel::CCurve2d*> clones;
+  clones.reserve(curves.size());
+  for (const auto& c : curves) clones.push_back(c->Clone());
+  progress.Status("adding curves...");
+  for (const qel::CGraphCurve* g : graph.AddCurves(clones, false)) {
+    if (g) {
       ++result.curvesAdded;
     } else {
       ++result.curvesRejected;

@@ -1,0 +1,28 @@
+#pragma once
+// The working lists of the region division, kept by the graph from one
+// division to the next: a search divides as many loops as it finds regions,
+// and lists made anew for each would be allocated as often.
+#include <vector>
+
+#include "qel/graph_curve_param.h"
+#include "search/place_mark_notes.h"
+
+namespace qel {
+
+class CGraphCurve;
+class CGraphPlace;
+
+struct DivisionScratch {
+  /// Every change of a place's mark in the division under way; empty
+  /// between divisions.
+  PlaceMarkNotes notes;
+  /// A junction's places and the curve of each.
+  std::vector<CGraphPlace*> junction;
+  std::vector<CGraphCurve*> junctionCurves;
+  /// The places of one piece end's position.
+  std::vector<CGraphPlace*> pieceEnd;
+  /// The loop that a landing would leave in hand.
+  std::vector<CGraphCurveParam> inHand;
+};
+
+}  // namespace qel
