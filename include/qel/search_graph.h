@@ -255,6 +255,27 @@ class QEL_SEARCH_API CSearchGraph {
   /// reported the same way.
   int64_t GetSearchWorkBound() const { return searchWorkBound; }
 
+  // ---- Progress ----------------------------------------------------------
+
+  /// Told the share of an all-regions search done, in [0, 1], on the
+  /// searching thread; it must not touch the graph.
+  using ProgressCallback = void (*)(double share, void* user);
+  /// Sets the callback `SearchPolygons` tells its progress to (null: none).
+  /// It is told 0 when the division starts, then each time the share has
+  /// grown by at least `kProgressStep`, and 1 at the end.
+  void SetProgressCallback(ProgressCallback callback, void* user) {
+    progressCallback = callback;
+    progressUser = user;
+  }
+  /// The smallest growth of the share between two calls of the callback.
+  static constexpr double kProgressStep = 0.01;
+  /// The share of the running (or last) all-regions search done: the pieces
+  /// of the regions it has finished or dropped over the pieces all its
+  /// regions will hold, which is known once the outer boundaries are found
+  /// (every piece borders two regions, or one and the outside).  Readable
+  /// from the callback, or from another thread as a rough figure.
+  double GetSearchProgress() const { return searchProgress; }
+
   // ---- Search state ------------------------------------------------------
 
   /// Clears the dealt mark of every place of the graph; the curves' flags
@@ -758,6 +779,10 @@ class QEL_SEARCH_API CSearchGraph {
   int64_t searchWork = 0;
   int64_t searchWorkBound = 0;
   SearchStatus searchStatus = SearchStatus::kComplete;
+  // Progress of the all-regions search.
+  ProgressCallback progressCallback = nullptr;
+  void* progressUser = nullptr;
+  double searchProgress = 0.0;
   CBox2<double> box;
   std::vector<InputCurve> inputCurves;
   std::vector<CGraphCurve*> curveList;

@@ -65,6 +65,49 @@ void ShrinkFinished(CSearchPolygon& rec) {
   rec.loopCurveParams.shrink_to_fit();
 }
 
+// The share of the division done, told to the graph's progress callback
+// each time it has grown by a step.  The regions will hold every piece
+// twice, less once for each piece of an outer boundary; the pieces of the
+// regions finished so far count as done.
+class DivisionProgress {
+ public:
+  DivisionProgress(CSearchGraph::ProgressCallback callback, void* user, double& share,
+                   const std::vector<CGraphCurve*>& curves, const std::vector<CSearchPolygon>& islands)
+      : callback_(callback), user_(user), share_(share) {
+    double pieces = 0.0;
+    for (CGraphCurve* c : curves) pieces += static_cast<double>(std::max<std::size_t>(c->GetPlaceList()->size(), 1) - 1);
+    double outside = 0.0;
+    for (const CSearchPolygon& island : islands) outside += static_cast<double>(island.curveParams.size());
+    total_ = 2.0 * pieces - outside;
+    Tell(0.0);
+  }
+  // A region of `pieces` pieces is finished.
+  void Finished(std::size_t pieces) {
+    if (!(total_ > 0.0)) return;
+    done_ += static_cast<double>(pieces);
+    // The estimate is rough where junctions spread: the end is told only
+    // when it is there.
+    const double share = std::min(done_ / total_, kBeforeEnd);
+    if (share >= told_ + CSearchGraph::kProgressStep) Tell(share);
+  }
+  void End() { Tell(1.0); }
+
+ private:
+  static constexpr double kBeforeEnd = 0.99;
+  void Tell(double share) {
+    told_ = share;
+    share_ = share;
+    if (callback_) callback_(share, user_);
+  }
+
+  CSearchGraph::ProgressCallback callback_;
+  void* user_;
+  double& share_;
+  double total_ = 0.0;
+  double done_ = 0.0;
+  double told_ = 0.0;
+};
+
 }  // namespace
 
 void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
@@ -87,12 +130,14 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   // once, so that the search neither goes round nor lists a region twice.
   std::unordered_set<uint64_t> divided;
   std::unordered_set<uint64_t> finished;
+  DivisionProgress progress(progressCallback, progressUser, searchProgress, curveList, islands);
   auto divide = [&](CSearchPolygon rec) {
     if (!divided.insert(LoopSignature(rec.curveParams)).second) return;
     const bool wasEmpty = work.empty();
     auto last = wasEmpty ? work.end() : std::prev(work.end());
     const std::size_t before = polygons.size();
     DividePolygon(std::move(rec), polygons, work);
+    if (polygons.size() > before) progress.Finished(polygons.back().curveParams.size());
     OpenQueued(wasEmpty ? work.begin() : std::next(last), work);
     if (polygons.size() == before) return;
     if (!finished.insert(LoopSignature(polygons.back().curveParams)).second) {
@@ -140,6 +185,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   }
 
   ResetState();
+  progress.End();
   search_detail::CheckAfterSearch(*this, "SearchPolygons");
   if (!keepPieceLists) {
     for (std::size_t i = first; i < polygons.size(); ++i) {

@@ -261,6 +261,39 @@ TEST(SearchPolygons, RecordFormLeavesEarlierRecordsAlone) {
   FreeAll(recs);
 }
 
+// The progress callback starts at 0, grows by at least its step between
+// calls, ends at 1 once, and the share stays readable after the search.
+TEST(SearchPolygons, ProgressGrowsFromNothingToTheWhole) {
+  CSearchGraph g;
+  std::vector<Seg> grid;
+  for (int i = 0; i <= 40; ++i) {
+    grid.push_back({0, double(i), 40, double(i)});
+    grid.push_back({double(i), 0, double(i), 40});
+  }
+  AddSegs(g, grid);
+  std::vector<double> told;
+  g.SetProgressCallback([](double share, void* user) { static_cast<std::vector<double>*>(user)->push_back(share); },
+                        &told);
+  std::vector<CSearchPolygon> recs;
+  g.SearchPolygons(recs);
+  EXPECT_EQ(recs.size(), 1600u);
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_EQ(told.front(), 0.0);
+  EXPECT_EQ(told.back(), 1.0);
+  EXPECT_EQ(std::count(told.begin(), told.end(), 1.0), 1);
+  for (size_t i = 1; i < told.size(); ++i) EXPECT_GE(told[i], told[i - 1] + CSearchGraph::kProgressStep) << i;
+  // Most of the way is told on the way, not left to the end.
+  EXPECT_GT(told[told.size() - 2], 0.9);
+  EXPECT_EQ(g.GetSearchProgress(), 1.0);
+  FreeAll(recs);
+
+  // Without a callback the share is still kept.
+  g.SetProgressCallback(nullptr, nullptr);
+  g.SearchPolygons(recs);
+  EXPECT_EQ(g.GetSearchProgress(), 1.0);
+  FreeAll(recs);
+}
+
 // ---- The coedge map ----------------------------------------------------
 
 // Distance from p to the graph curve's kernel curve.

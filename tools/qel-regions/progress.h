@@ -18,6 +18,9 @@ class Progress {
   void Status(const std::string& text);
   /// Shows "what done/total", at most a few times a second.
   void Count(const char* what, long done, long total);
+  /// Shows "what [#####     ] 50%" for a share in [0, 1], at most a few
+  /// times a second.
+  void Fraction(const char* what, double share);
   /// Ends the status line.
   void Done();
 

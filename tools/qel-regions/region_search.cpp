@@ -40,8 +40,12 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
   switch (options.mode) {
     case SearchMode::kAll: {
       progress.Status("searching all regions...");
+      graph.SetProgressCallback(
+          [](double share, void* user) { static_cast<Progress*>(user)->Fraction("searching all regions", share); },
+          &progress);
       std::vector<qel::CSearchPolygon> records;
       graph.SearchPolygons(records);
+      graph.SetProgressCallback(nullptr, nullptr);
       NoteStatus(graph, result);
       for (qel::CSearchPolygon& rec : records) {
         if (rec.polygon) result.polygons.push_back(rec.polygon);
