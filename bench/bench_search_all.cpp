@@ -1,7 +1,8 @@
 // All-regions search on drawings that grow: a K x K grid of lines
 // ((K-1)^2 cells), random segments at a fixed density (one large tangled
 // group and many small ones), random circles at a fixed density and copies
-// of one line (junctions of as many curves as there are copies).  The
+// of one line (junctions of as many curves as there are copies), and
+// separate squares (as many islands as regions).  The
 // graph is built once per size; each iteration is one search, releasing the
 // polygons it returns.  "s_per_region" is the time of one search divided by
 // the number of regions it found.  "held_B_per_region" is the heap the
@@ -117,7 +118,23 @@ void DrawCopiesOfOneLine(CSearchGraph& g, int n) {
   for (int i = 0; i < n; ++i) g.AddLine(Pt(0, 0), Pt(1, 1));
 }
 
+// K x K separate unit squares two units apart: as many groups, and as many
+// islands to match with regions, as squares.
+void DrawSeparateSquares(CSearchGraph& g, int k) {
+  for (int i = 0; i < k; ++i) {
+    for (int j = 0; j < k; ++j) {
+      const double x = 3.0 * i;
+      const double y = 3.0 * j;
+      g.AddLine(Pt(x, y), Pt(x + 1, y));
+      g.AddLine(Pt(x + 1, y), Pt(x + 1, y + 1));
+      g.AddLine(Pt(x + 1, y + 1), Pt(x, y + 1));
+      g.AddLine(Pt(x, y + 1), Pt(x, y));
+    }
+  }
+}
+
 void BM_SearchAllGrid(benchmark::State& state) { RunSearch(state, DrawGrid); }
+void BM_SearchAllSeparateSquares(benchmark::State& state) { RunSearch(state, DrawSeparateSquares); }
 void BM_SearchAllCopiesOfOneLine(benchmark::State& state) { RunSearch(state, DrawCopiesOfOneLine); }
 void BM_SearchAllRandomSegments(benchmark::State& state) { RunSearch(state, DrawRandomSegments); }
 void BM_SearchAllRandomCircles(benchmark::State& state) { RunSearch(state, DrawRandomCircles); }
@@ -127,6 +144,7 @@ BENCHMARK(BM_SearchAllGrid)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmar
 BENCHMARK(BM_SearchAllGridKeepingPieces)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllRandomSegments)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllRandomCircles)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllSeparateSquares)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllCopiesOfOneLine)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

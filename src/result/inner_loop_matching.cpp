@@ -1,5 +1,7 @@
 // Holes for the regions of a full search: each island outline becomes a
 // reversed inner loop of the region that directly contains it.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "qel/graph_place.h"
@@ -8,6 +10,7 @@
 #include "qel/kernel/polygon.h"
 #include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
+#include "qel/spatial/rtree.h"
 #include "result/kernel_hold.h"
 
 namespace qel {
@@ -18,7 +21,19 @@ namespace qel {
 class IslandMatching {
  public:
   IslandMatching(CSearchGraph& g, std::vector<CSearchPolygon>& regions, std::vector<CSearchPolygon>& islands)
-      : g_(g), regions_(regions), islands_(islands), match_(islands.size(), -1) {}
+      : g_(g), regions_(regions), islands_(islands), match_(islands.size(), -1) {
+    // Each island is judged by one point, so a region looks only at the
+    // islands whose point lies in its box: separate shapes then cost
+    // n log n, not n^2.  A point that is not finite is inside no box.
+    for (size_t i = 0; i < islands_.size(); ++i) {
+      const CSearchPolygon& island = islands_[i];
+      if (island.curveParams.empty() || !island.curveParams.front().startPlace) continue;
+      const CVec2<double>& p = island.curveParams.front().startPlace->point;
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      const double at[2] = {p.x, p.y};
+      points_.AddEntry(at, at, i);
+    }
+  }
 
   void Run() {
     for (size_t j = 0; j < regions_.size(); ++j) {
@@ -47,7 +62,18 @@ class IslandMatching {
     CLoop* outer = region.polygon ? region.polygon->GetLoop(0) : nullptr;
     if (!outer) return;
     const CBox2<double> box = outer->Box();
-    for (size_t i = 0; i < islands_.size(); ++i) {
+    // The candidates in the order of the islands, as a pass over all of
+    // them would meet them: the nesting step depends on it.
+    const double tol = g_.distEpsilon;
+    const double lo[2] = {box.minX - tol, box.minY - tol};
+    const double hi[2] = {box.maxX + tol, box.maxY + tol};
+    candidates_.clear();
+    points_.FindOverlapping(lo, hi, [this](size_t i) {
+      candidates_.push_back(i);
+      return true;
+    });
+    std::sort(candidates_.begin(), candidates_.end());
+    for (size_t i : candidates_) {
       CSearchPolygon& island = islands_[i];
       if (match_[i] >= 0 || island.curveParams.empty() || !island.curveParams.front().startPlace) continue;
       if (!box.Contains(island.curveParams.front().startPlace->point, g_.distEpsilon)) continue;
@@ -105,6 +131,8 @@ class IslandMatching {
   std::vector<CSearchPolygon>& islands_;
   std::vector<long> match_;
   std::vector<size_t> taken_;
+  RTree<size_t, double, 2> points_;
+  std::vector<size_t> candidates_;
 };
 
 void CSearchGraph::MatchInnerLoop(std::vector<CSearchPolygon>& regions, std::vector<CSearchPolygon>& islands) {
