@@ -1,10 +1,14 @@
 #pragma once
 // Whether two pieces that leave a place nearly together lie, beyond the
 // place, in the order of their curvatures rather than of their tangents.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/curve2d.h"
 #include "qel/kernel/vec2.h"
 
 namespace qel {
@@ -24,9 +28,27 @@ inline double PieceChordSq(const CGraphCurveParam& x) {
   return d.x * d.x + d.y * d.y;
 }
 
-/// The piece leaving the place at its start.
+/// The squared chord from the piece's start to the last place of its curve
+/// in the piece's direction: the curve goes on past the piece's end, and a
+/// piece cut short by a third curve's crossing inside the stretch where the
+/// two run together still parts from the other only past that stretch.
+/// Only a line or an arc keeps its curvature along the whole run; an
+/// ellipse's changes, so it is judged by its piece alone.
+inline double RunChordSq(const CGraphCurveParam& x) {
+  if (!x.curve || !x.curve->curve || !x.startPlace || !x.endPlace) return 0.0;
+  const int type = x.curve->curve->Type();
+  if (type != kCurveLine && type != kCurveArc) return PieceChordSq(x);
+  const std::vector<CGraphPlace*>& places = *x.curve->GetPlaceList();
+  if (places.empty()) return 0.0;
+  const CGraphPlace* last = x.endPlace->t > x.startPlace->t ? places.back() : places.front();
+  const CVec2<double> d = last->point - x.startPlace->point;
+  return std::max(d.x * d.x + d.y * d.y, PieceChordSq(x));
+}
+
+/// The piece leaving the place at its start, with the run of its curve
+/// onward.
 inline OutRay LeavingRay(const CGraphCurveParam& x) {
-  return {x.GetStartVector(), x.GetStartCurvature(), PieceChordSq(x)};
+  return {x.GetStartVector(), x.GetStartCurvature(), RunChordSq(x)};
 }
 
 /// True when rays `a` and `b` leave a small angle apart but bend towards

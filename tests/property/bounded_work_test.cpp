@@ -138,6 +138,16 @@ std::vector<BoundedDrawing> JunctionDrawings() {
        "L 0 1 0 0 / L 0 1 0 0 / L -5e-04 0 0.0011 0.5 / L 0 0.3333333333333333 0.6666666666666666 1.0004 / "
        "L 1 1 0 0 / L 1 0 0 0.999999999999 / A 0 0 1 0 180 / A 0 0 1 180 360 / L 0 0.5 0.3333333333333333 1.0004",
        1e-3, false},
+      // The arc starts 0.005 above the line's end at (0, 0), heading 0.1 rad
+      // below it, and touches it at (0.1, 0) from above; its first piece
+      // ends at its crossing with the circle, inside that stretch.  Ranked
+      // by the tangents it was the outline's right turn, and the outer walk
+      // went round the small face above the line instead of the drawing.
+      {"ArcCutShortInsideTheStretchItTouchesALineAlongLiesAboveTheLine",
+       "A 0.1 1.0009 1.0009 180 360 / L 0 0 1.0004 0 / L 0 0.5 1.25 0.5 / L 0.5 1.0004 0 0 / "
+       "L 0 0.5 1.000000000000055 0.0040000000000000036 / A 0 0.999999999999 0.999999999999 0 180 / "
+       "A 0 0.999999999999 0.999999999999 180 360",
+       1e-2, false},
   };
 }
 
