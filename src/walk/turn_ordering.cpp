@@ -22,6 +22,14 @@ int RankBySeparation(const CGraphCurveParam& a, CGraphCurveParam& b, double tol)
   return onRight ? kSecondFirst : kFirstFirst;
 }
 
+// Whether a piece leaving back along P with curvature `k` parts from P's way
+// back to the side of the turn class `side`: less curved than P, it keeps
+// clockwise of the way back, with the left turns; more curved, with the
+// right turns.
+bool PartsToSideOf(double k, double kP, int32_t side) {
+  return (k < kP && side == kSideLeft) || (k > kP && side == kSideRight);
+}
+
 }  // namespace
 
 int CSearchGraph::CompareVecAngle(CGraphCurveParam& a, CGraphCurveParam& b, CGraphVectorParam& vpA,
@@ -84,6 +92,12 @@ bool CSearchGraph::CompareItem(CGraphCurveParam& p, CGraphCurveParam& c1, CGraph
       // case above.
       first = k1 < k2;
     }
+  } else if (back1 != back2 && PartsToSideOf(back1 ? k1 : k2, kP, back1 ? vp2.side : vp1.side) &&
+             walk::CrossAgainInsideJunction(walk::LeavingRay(c1), walk::LeavingRay(c2), GetDistEpsilon())) {
+    // One leaves back along P and parts from it by curvature to the side
+    // the other leaves on, a hair off P; the two cross again inside the
+    // junction, and past it they lie in their curvature order.
+    first = k1 < k2;
   } else if (back1) {
     first = k1 > kP;
   } else if (back2) {
