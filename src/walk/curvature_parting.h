@@ -28,6 +28,14 @@ inline double PieceChordSq(const CGraphCurveParam& x) {
   return d.x * d.x + d.y * d.y;
 }
 
+/// Whether the piece's curve keeps its curvature along its length: a line
+/// or an arc, not an ellipse.
+inline bool KeepsCurvature(const CGraphCurveParam& x) {
+  if (!x.curve || !x.curve->curve) return false;
+  const int type = x.curve->curve->Type();
+  return type == kCurveLine || type == kCurveArc;
+}
+
 /// The squared chord from the piece's start to the last place of its curve
 /// in the piece's direction: the curve goes on past the piece's end, and a
 /// piece cut short by a third curve's crossing inside the stretch where the
@@ -35,9 +43,8 @@ inline double PieceChordSq(const CGraphCurveParam& x) {
 /// Only a line or an arc keeps its curvature along the whole run; an
 /// ellipse's changes, so it is judged by its piece alone.
 inline double RunChordSq(const CGraphCurveParam& x) {
-  if (!x.curve || !x.curve->curve || !x.startPlace || !x.endPlace) return 0.0;
-  const int type = x.curve->curve->Type();
-  if (type != kCurveLine && type != kCurveArc) return PieceChordSq(x);
+  if (!x.startPlace || !x.endPlace) return 0.0;
+  if (!KeepsCurvature(x)) return PieceChordSq(x);
   const std::vector<CGraphPlace*>& places = *x.curve->GetPlaceList();
   if (places.empty()) return 0.0;
   const CGraphPlace* last = x.endPlace->t > x.startPlace->t ? places.back() : places.front();

@@ -128,6 +128,23 @@ int CSearchGraph::CompareCurveParam(CGraphCurveParam& p, CGraphCurveParam& c1, C
   const CVec2<double> R = p.GetEndVector();
   const bool ok1 = VectorsMult(kP, R, c1.GetStartCurvature(), c1.GetStartVector(), vp1);
   const bool ok2 = VectorsMult(kP, R, c2.GetStartCurvature(), c2.GetStartVector(), vp2);
+  // A candidate leaving a hair off P's way back but bending across it
+  // inside the junction leaves back along P, as the walk's classification
+  // has it.  Judged by its tangent alone, the loop's own next piece there
+  // came out the sharpest right turn instead of the sharpest left, and the
+  // division took a chord that ran outside the loop.  Only where both keep
+  // their curvature (lines and arcs): near a flat ellipse's tips it changes
+  // far too fast for the test, and the tangents' order stays.
+  const walk::OutRay back{R, kP, walk::PieceChordSq(p)};
+  auto crossesBack = [&](const CGraphCurveParam& c, CGraphVectorParam& vp, bool ok) {
+    if (ok && (vp.side == kSideRight || vp.side == kSideLeft) && walk::KeepsCurvature(p) && walk::KeepsCurvature(c) &&
+        walk::CrossAgainInsideJunction(back, {c.GetStartVector(), c.GetStartCurvature(), walk::PieceChordSq(c)},
+                                       GetDistEpsilon())) {
+      vp.side = kSideBack;
+    }
+  };
+  crossesBack(c1, vp1, ok1);
+  crossesBack(c2, vp2, ok2);
   if (!ok1 && !ok2) return 0;
   // A failed record takes part with the side it holds (0, or 2 when the
   // candidate was indistinguishable from P).
