@@ -30,6 +30,20 @@ bool PartsToSideOf(double k, double kP, int32_t side) {
   return (k < kP && side == kSideLeft) || (k > kP && side == kSideRight);
 }
 
+// Whether candidates `a` and `b` cross again inside the junction, so that
+// past it they lie in their curvature order.  The test takes each one's
+// curvature at the place for the whole stretch up to that crossing.  Off a
+// flat ellipse's tip it falls a thousandfold within that stretch: the
+// piece turns a quarter round and runs on straight instead of circling,
+// and the tangents tell the order.
+bool CrossAgainPastTheirTangents(const CGraphCurveParam& a, const CGraphCurveParam& b, double tol) {
+  const walk::OutRay ra = walk::LeavingRay(a);
+  const walk::OutRay rb = walk::LeavingRay(b);
+  if (!walk::CrossAgainInsideJunction(ra, rb, tol)) return false;
+  const double d = walk::CrossAgainDistance(ra, rb);
+  return walk::CurvatureHoldsTo(a, d) && walk::CurvatureHoldsTo(b, d);
+}
+
 }  // namespace
 
 int CSearchGraph::CompareVecAngle(CGraphCurveParam& a, CGraphCurveParam& b, CGraphVectorParam& vpA,
@@ -93,7 +107,7 @@ bool CSearchGraph::CompareItem(CGraphCurveParam& p, CGraphCurveParam& c1, CGraph
       first = k1 < k2;
     }
   } else if (back1 != back2 && PartsToSideOf(back1 ? k1 : k2, kP, back1 ? vp2.side : vp1.side) &&
-             walk::CrossAgainInsideJunction(walk::LeavingRay(c1), walk::LeavingRay(c2), GetDistEpsilon())) {
+             CrossAgainPastTheirTangents(c1, c2, GetDistEpsilon())) {
     // One leaves back along P and parts from it by curvature to the side
     // the other leaves on, a hair off P; the two cross again inside the
     // junction, and past it they lie in their curvature order.
@@ -103,7 +117,7 @@ bool CSearchGraph::CompareItem(CGraphCurveParam& p, CGraphCurveParam& c1, CGraph
   } else if (back2) {
     first = kP > k2;
   } else if ((vp1.side == vp2.side || vp1.dot < 0.0 || vp2.dot < 0.0) &&
-             walk::CrossAgainInsideJunction(walk::LeavingRay(c1), walk::LeavingRay(c2), GetDistEpsilon())) {
+             CrossAgainPastTheirTangents(c1, c2, GetDistEpsilon())) {
     // Their crossing fell into the junction: past it the less curved one
     // lies clockwise of the other, the sharper right turn.  A pair on both
     // sides of the way back is left to its sides.
