@@ -1,10 +1,14 @@
 #pragma once
 // Whether two pieces that leave a place nearly together lie, beyond the
 // place, in the order of their curvatures rather than of their tangents.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/curve2d.h"
 #include "qel/kernel/vec2.h"
 
 namespace qel {
@@ -24,9 +28,40 @@ inline double PieceChordSq(const CGraphCurveParam& x) {
   return d.x * d.x + d.y * d.y;
 }
 
-/// The piece leaving the place at its start.
+/// How far the curvature of a piece may change, as a factor either way, up
+/// to where the junction-crossing test has it cross the other again.
+constexpr double kCurvatureHoldFactor = 2.0;
+/// Bisection steps that find the point at that distance along an ellipse.
+constexpr int kCurvatureHoldSteps = 40;
+
+/// Whether the piece's curve keeps its curvature along its length: a line
+/// or an arc, not an ellipse.
+inline bool KeepsCurvature(const CGraphCurveParam& x) {
+  if (!x.curve || !x.curve->curve) return false;
+  const int type = x.curve->curve->Type();
+  return type == kCurveLine || type == kCurveArc;
+}
+
+/// The squared chord from the piece's start to the last place of its curve
+/// in the piece's direction: the curve goes on past the piece's end, and a
+/// piece cut short by a third curve's crossing inside the stretch where the
+/// two run together still parts from the other only past that stretch.
+/// Only a line or an arc keeps its curvature along the whole run; an
+/// ellipse's changes, so it is judged by its piece alone.
+inline double RunChordSq(const CGraphCurveParam& x) {
+  if (!x.startPlace || !x.endPlace) return 0.0;
+  if (!KeepsCurvature(x)) return PieceChordSq(x);
+  const std::vector<CGraphPlace*>& places = *x.curve->GetPlaceList();
+  if (places.empty()) return 0.0;
+  const CGraphPlace* last = x.endPlace->t > x.startPlace->t ? places.back() : places.front();
+  const CVec2<double> d = last->point - x.startPlace->point;
+  return std::max(d.x * d.x + d.y * d.y, PieceChordSq(x));
+}
+
+/// The piece leaving the place at its start, with the run of its curve
+/// onward.
 inline OutRay LeavingRay(const CGraphCurveParam& x) {
-  return {x.GetStartVector(), x.GetStartCurvature(), PieceChordSq(x)};
+  return {x.GetStartVector(), x.GetStartCurvature(), RunChordSq(x)};
 }
 
 /// True when rays `a` and `b` leave a small angle apart but bend towards
@@ -43,6 +78,39 @@ inline bool CrossAgainInsideJunction(const OutRay& a, const OutRay& b, double to
   if (cross * cross > 2.0 * tol * std::fabs(dk)) return false;
   const double s = 2.0 * std::fabs(cross) / std::fabs(dk) + tol;
   return s * s < a.chordSq && s * s < b.chordSq;
+}
+
+/// The distance from the place at which rays `a` and `b`, bending towards
+/// each other, cross again (see CrossAgainInsideJunction).
+inline double CrossAgainDistance(const OutRay& a, const OutRay& b) {
+  const double cross = a.dir.x * b.dir.y - a.dir.y * b.dir.x;
+  return 2.0 * std::fabs(cross) / std::fabs(b.k - a.k);
+}
+
+/// Whether the piece keeps about its start curvature up to `dist` from its
+/// start (or to its end, when nearer): a line's or an arc's always does, a
+/// flat ellipse's falls a thousandfold within a tolerance of its tip.
+inline bool CurvatureHoldsTo(const CGraphCurveParam& x, double dist) {
+  if (KeepsCurvature(x)) return true;
+  if (!x.curve || !x.curve->curve || !x.startPlace || !x.endPlace) return false;
+  const CCurve2d* c = x.curve->curve;
+  const double t0 = x.startPlace->t;
+  const CVec2<double> p0 = c->GetPoint(t0);
+  double lo = t0;
+  double hi = x.endPlace->t;
+  const CVec2<double> e = c->GetPoint(hi) - p0;
+  if (e.x * e.x + e.y * e.y > dist * dist) {
+    for (int i = 0; i < kCurvatureHoldSteps; ++i) {
+      const double mid = 0.5 * (lo + hi);
+      const CVec2<double> d = c->GetPoint(mid) - p0;
+      (d.x * d.x + d.y * d.y > dist * dist ? hi : lo) = mid;
+    }
+  }
+  const double k0 = c->GetCurvature(t0);
+  const double k1 = c->GetCurvature(hi);
+  if (!(k0 * k1 > 0.0)) return false;
+  const double ratio = k1 / k0;
+  return ratio <= kCurvatureHoldFactor && ratio * kCurvatureHoldFactor >= 1.0;
 }
 
 }  // namespace walk

@@ -22,6 +22,28 @@ int RankBySeparation(const CGraphCurveParam& a, CGraphCurveParam& b, double tol)
   return onRight ? kSecondFirst : kFirstFirst;
 }
 
+// Whether a piece leaving back along P with curvature `k` parts from P's way
+// back to the side of the turn class `side`: less curved than P, it keeps
+// clockwise of the way back, with the left turns; more curved, with the
+// right turns.
+bool PartsToSideOf(double k, double kP, int32_t side) {
+  return (k < kP && side == kSideLeft) || (k > kP && side == kSideRight);
+}
+
+// Whether candidates `a` and `b` cross again inside the junction, so that
+// past it they lie in their curvature order.  The test takes each one's
+// curvature at the place for the whole stretch up to that crossing.  Off a
+// flat ellipse's tip it falls a thousandfold within that stretch: the
+// piece turns a quarter round and runs on straight instead of circling,
+// and the tangents tell the order.
+bool CrossAgainPastTheirTangents(const CGraphCurveParam& a, const CGraphCurveParam& b, double tol) {
+  const walk::OutRay ra = walk::LeavingRay(a);
+  const walk::OutRay rb = walk::LeavingRay(b);
+  if (!walk::CrossAgainInsideJunction(ra, rb, tol)) return false;
+  const double d = walk::CrossAgainDistance(ra, rb);
+  return walk::CurvatureHoldsTo(a, d) && walk::CurvatureHoldsTo(b, d);
+}
+
 }  // namespace
 
 int CSearchGraph::CompareVecAngle(CGraphCurveParam& a, CGraphCurveParam& b, CGraphVectorParam& vpA,
@@ -84,12 +106,18 @@ bool CSearchGraph::CompareItem(CGraphCurveParam& p, CGraphCurveParam& c1, CGraph
       // case above.
       first = k1 < k2;
     }
+  } else if (back1 != back2 && PartsToSideOf(back1 ? k1 : k2, kP, back1 ? vp2.side : vp1.side) &&
+             CrossAgainPastTheirTangents(c1, c2, GetDistEpsilon())) {
+    // One leaves back along P and parts from it by curvature to the side
+    // the other leaves on, a hair off P; the two cross again inside the
+    // junction, and past it they lie in their curvature order.
+    first = k1 < k2;
   } else if (back1) {
     first = k1 > kP;
   } else if (back2) {
     first = kP > k2;
   } else if ((vp1.side == vp2.side || vp1.dot < 0.0 || vp2.dot < 0.0) &&
-             walk::CrossAgainInsideJunction(walk::LeavingRay(c1), walk::LeavingRay(c2), GetDistEpsilon())) {
+             CrossAgainPastTheirTangents(c1, c2, GetDistEpsilon())) {
     // Their crossing fell into the junction: past it the less curved one
     // lies clockwise of the other, the sharper right turn.  A pair on both
     // sides of the way back is left to its sides.
@@ -114,6 +142,23 @@ int CSearchGraph::CompareCurveParam(CGraphCurveParam& p, CGraphCurveParam& c1, C
   const CVec2<double> R = p.GetEndVector();
   const bool ok1 = VectorsMult(kP, R, c1.GetStartCurvature(), c1.GetStartVector(), vp1);
   const bool ok2 = VectorsMult(kP, R, c2.GetStartCurvature(), c2.GetStartVector(), vp2);
+  // A candidate leaving a hair off P's way back but bending across it
+  // inside the junction leaves back along P, as the walk's classification
+  // has it.  Judged by its tangent alone, the loop's own next piece there
+  // came out the sharpest right turn instead of the sharpest left, and the
+  // division took a chord that ran outside the loop.  Only where both keep
+  // their curvature (lines and arcs): near a flat ellipse's tips it changes
+  // far too fast for the test, and the tangents' order stays.
+  const walk::OutRay back{R, kP, walk::PieceChordSq(p)};
+  auto crossesBack = [&](const CGraphCurveParam& c, CGraphVectorParam& vp, bool ok) {
+    if (ok && (vp.side == kSideRight || vp.side == kSideLeft) && walk::KeepsCurvature(p) && walk::KeepsCurvature(c) &&
+        walk::CrossAgainInsideJunction(back, {c.GetStartVector(), c.GetStartCurvature(), walk::PieceChordSq(c)},
+                                       GetDistEpsilon())) {
+      vp.side = kSideBack;
+    }
+  };
+  crossesBack(c1, vp1, ok1);
+  crossesBack(c2, vp2, ok2);
   if (!ok1 && !ok2) return 0;
   // A failed record takes part with the side it holds (0, or 2 when the
   // candidate was indistinguishable from P).

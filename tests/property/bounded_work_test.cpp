@@ -138,6 +138,26 @@ std::vector<BoundedDrawing> JunctionDrawings() {
        "L 0 1 0 0 / L 0 1 0 0 / L -5e-04 0 0.0011 0.5 / L 0 0.3333333333333333 0.6666666666666666 1.0004 / "
        "L 1 1 0 0 / L 1 0 0 0.999999999999 / A 0 0 1 0 180 / A 0 0 1 180 360 / L 0 0.5 0.3333333333333333 1.0004",
        1e-3, false},
+      // The arc starts 0.005 above the line's end at (0, 0), heading 0.1 rad
+      // below it, and touches it at (0.1, 0) from above; its first piece
+      // ends at its crossing with the circle, inside that stretch.  Ranked
+      // by the tangents it was the outline's right turn, and the outer walk
+      // went round the small face above the line instead of the drawing.
+      {"ArcCutShortInsideTheStretchItTouchesALineAlongLiesAboveTheLine",
+       "A 0.1 1.0009 1.0009 180 360 / L 0 0 1.0004 0 / L 0 0.5 1.25 0.5 / L 0.5 1.0004 0 0 / "
+       "L 0 0.5 1.000000000000055 0.0040000000000000036 / A 0 0.999999999999 0.999999999999 0 180 / "
+       "A 0 0.999999999999 0.999999999999 180 360",
+       1e-2, false},
+      // The circle touches the line x = 0 at (0, 0), where the line's near
+      // copy, 0.0016 rad off it, ends half a tolerance away: coming down
+      // the line, the circle leaves back along it and the copy a hair to
+      // the same side, and the two cross again inside the junction.  Ranked
+      // by the circle's curvature against the line's alone, the copy came
+      // out on the wrong side of it and the face between them twice.
+      {"NearCopyOfALineAndACircleTouchingItCrossInsideTheirJunction",
+       "L 1 1 0 1 / L 0 0 0 1 / A 1 0 1 0 180 / A 1 0 1 180 360 / L 0 1 1 0 / L -5e-04 1e-07 0.0011 0.999999999999 / "
+       "L 0 0 1 1",
+       5e-4, false},
   };
 }
 
