@@ -42,6 +42,11 @@ bool InJunction(CGraphCurve* c, const CGraphPlace* at, const CGraphPlace* p, dou
   });
 }
 
+// The widest a lens's ends may lie apart across one junction, in
+// tolerances: two positions of a curve at most two tolerances apart are
+// one, and the places of each spread about it.
+constexpr double kJunctionSpan = 3.0;
+
 // True when `cand` would close, together with `cur`, a two-piece loop of
 // negligible area or negligible mean width (a lens thinner than the
 // tolerance).  Only a candidate whose far end meets cur's start gets the
@@ -50,7 +55,14 @@ bool InJunction(CGraphCurve* c, const CGraphPlace* at, const CGraphPlace* p, dou
 bool IsThinLoop(const CGraphCurveParam& cur, const CGraphCurveParam& cand, double tol) {
   if (!cur.startPlace || !cand.endPlace) return false;
   const CVec2<double> d = cand.endPlace->point - cur.startPlace->point;
-  if (d.x * d.x + d.y * d.y > tol * tol && !InJunction(cur.curve, cur.startPlace, cand.endPlace, tol)) return false;
+  // Farther apart no two places are one junction's, and the junction
+  // search, which grows with the square of the curves meeting there, is
+  // spared.
+  const double gap2 = d.x * d.x + d.y * d.y;
+  if (gap2 > tol * tol &&
+      (gap2 > kJunctionSpan * kJunctionSpan * tol * tol || !InJunction(cur.curve, cur.startPlace, cand.endPlace, tol))) {
+    return false;
+  }
   struct LoopGuard {
     CLoop* loop;
     ~LoopGuard() { loop->Free(); }
