@@ -13,6 +13,7 @@
 #include "qel/graph_place.h"
 #include "qel/kernel/constants.h"
 #include "qel/search_graph.h"
+#include "walk/thin_loop.h"
 #include "walk/unit_vector.h"
 
 namespace qel {
@@ -32,6 +33,18 @@ bool SameWayOut(const CGraphCurveParam& a, const CGraphCurveParam& b) {
   const double cross = u.x * v.y - u.y * v.x;
   const double dot = u.x * v.x + u.y * v.y;
   return dot > 0.0 && std::fabs(std::atan2(cross, dot)) <= g_AngleEpsilon;
+}
+
+// Whether `way` crosses `c` within `reach` of `x` at a place that is not one
+// of `junction`'s: a walk along `way` meets `c` there, at a place of its own,
+// and ranks it in the order of that place.
+bool MeetsOutsideJunction(CGraphCurve* way, const CGraphCurve* c, const CVec2<double>& x, double reach,
+                          const std::vector<CGraphPlace*>& junction) {
+  for (const CGraphPlace* e : *way->GetPlaceList()) {
+    if (e->otherCurve != c || !WithinDistance(e->point, x, reach)) continue;
+    if (std::find(junction.begin(), junction.end(), e) == junction.end()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -73,14 +86,30 @@ bool CSearchGraph::GetNextCurveOverJunction(CGraphCurveParam& cur, CGraphCurvePa
             : VectorsMult(cur, next, bestRec);
     if (!recorded) return found;
   }
+  // A curve met near here along the arriving curve, or along the curve of
+  // the piece already chosen, is reached by walking on: offered from the
+  // junction it would cut across it, past the place where it is met.
+  CGraphCurve* const chosen = found && next.curve != cur.curve ? next.curve : nullptr;
+  const double reach = kJunctionReach * tol;
+  auto metOnTheWay = [&](const CGraphCurve* c) {
+    return MeetsOutsideJunction(cur.curve, c, x, reach, junction) ||
+           (chosen && MeetsOutsideJunction(chosen, c, x, reach, junction));
+  };
   bool taken = false;
   CGraphVectorParam candRec;
   for (CGraphPlace* q : junction) {
     CGraphCurve* other = q->otherCurve;
     CGraphPlace* twin = q->twin;
     if (!other || !twin || other == cur.curve || q->GetIsPlaceDealed() || twin->GetIsPlaceDealed()) continue;
-    if (offered(other)) continue;
+    if (offered(other) || metOnTheWay(other)) continue;
     CGraphPlace* ends[2] = {GetForwardsPlace(other, twin), GetBackwardsPlace(other, twin)};
+    // A curve that closes, either way out, a lens thinner than the tolerance
+    // with cur runs along it: a near copy of the arriving piece, it offers
+    // no turn.
+    if ((ends[0] && walk::IsThinLoop(cur, CGraphCurveParam(other, twin, ends[0]), tol)) ||
+        (ends[1] && walk::IsThinLoop(cur, CGraphCurveParam(other, twin, ends[1]), tol))) {
+      continue;
+    }
     for (CGraphPlace* end : ends) {
       if (!end) continue;
       CGraphCurveParam cand(other, twin, end);
