@@ -507,6 +507,16 @@ class QEL_SEARCH_API CSearchGraph {
   /// leaves nothing out.
   bool GetNextCurveAvoiding(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
                             const CGraphCurveParam* avoid);
+  /// As `GetNextCurve`, the candidates taken from the whole junction at
+  /// `cur`'s end (`GetJunctionPlaceList`): a curve met there only through a
+  /// crossed curve competes too, unless it leaves back along `cur` or the
+  /// way of the piece already chosen, closes a lens thinner than the
+  /// tolerance with `cur` either way out, or crosses `cur`'s curve or the
+  /// chosen piece's curve near the arrival at a place outside the junction;
+  /// nor when `cur` itself starts in that junction.  When such a piece wins,
+  /// `cur` keeps the end place it arrived at.  `junction` is scratch.
+  bool GetNextCurveOverJunction(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
+                                std::vector<CGraphPlace*>& junction);
   /// As `GetNextCurve`, noting in `notes` the marks it changes.
   bool GetNextCurveNoted(CGraphCurveParam& cur, CGraphCurveParam& next, bool order, PlaceMarkNotes& notes);
   /// Closes the loop `x` that a walk has just cut off where it came back to

@@ -170,6 +170,7 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
   DirectPlaceMarks marks;
   const int64_t maxSteps = search_detail::StepBudget(pieceCount);
 
+  std::vector<CGraphPlace*> junction;
   const CGraphCurve* noted = nullptr;
   for (int64_t step = 0;; ++step) {
     if (step >= maxSteps) {
@@ -219,7 +220,7 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
       }
     }
 
-    if (GetNextCurve(cur, next, true)) {
+    if (GetNextCurveOverJunction(cur, next, true, junction)) {
       path.Push(cur);
       cur = next;
     } else {

@@ -82,7 +82,7 @@ std::vector<BoundedDrawing> JunctionDrawings() {
       // point, on the circle: one junction spread over both, which the
       // chord across the disc must land on.
       {"LineEndingATolerancePastTheCutPointOfACircle",
-       "A 0 0 1 0 180 / A 0 0 1 180 360 / L 0 1 1 0.001000000000000112", 1e-3, true, false},
+       "A 0 0 1 0 180 / A 0 0 1 180 360 / L 0 1 1 0.001000000000000112", 1e-3, true},
       // The line starts inside the thin lens between itself and the upper
       // circle and crosses it in the lens: the crossing merges into the
       // touch at its start, so the chord from there closes a loop whose
@@ -100,8 +100,7 @@ std::vector<BoundedDrawing> JunctionDrawings() {
       // hangs from the outline at that one junction, and the region around
       // it has it as a hole, clockwise.
       {"FaceHangingFromTheOutlineAtOneJunctionIsAClockwiseHole",
-       "A 0 0 1.0004 180 360 / A 1 1 1 180 360 / A 1 0 1 0 180 / L 1.0004 0 0 0 / A 0 0 1 0 180", 5e-4, true,
-       false},
+       "A 0 0 1.0004 180 360 / A 1 1 1 180 360 / A 1 0 1 0 180 / L 1.0004 0 0 0 / A 0 0 1 0 180", 5e-4, true},
       // The small arc over (0, 1) lies inside the junction of the line's
       // end and the circle, and the chord leaving its end turned out of the
       // region along the circle: the face it closed above the line, outside

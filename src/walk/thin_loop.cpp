@@ -1,0 +1,79 @@
+// The two-piece loop test by which a walk refuses a turn that would close,
+// with the piece just walked, a lens thinner than the tolerance.
+#include "walk/thin_loop.h"
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "qel/equal_within.h"
+#include "qel/graph_curve.h"
+#include "qel/graph_place.h"
+#include "qel/kernel/coedge_list.h"
+
+namespace qel {
+namespace walk {
+namespace {
+
+// Whether `pred` holds for a place of `place`'s position in `places`: the
+// places chained to it within `tol`, as GetSamePlaceList gathers them, but
+// visited in place, since the choice of the next piece allocates nothing.
+template <class Pred>
+bool AnyAtPosition(const std::vector<CGraphPlace*>& places, const CGraphPlace* place, double tol, Pred pred) {
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
+  std::ptrdiff_t i = 0;
+  while (i < n && places[i] != place) ++i;
+  if (i == n) return false;
+  for (std::ptrdiff_t j = i; j < n && (j == i || EqualWithin(places[j]->t, places[j - 1]->t, tol)); ++j) {
+    if (pred(places[j])) return true;
+  }
+  for (std::ptrdiff_t j = i - 1; j >= 0 && EqualWithin(places[j]->t, places[j + 1]->t, tol); --j) {
+    if (pred(places[j])) return true;
+  }
+  return false;
+}
+
+// Whether `p` is a place of the junction at `at` on `c` (the places
+// GetJunctionPlaceList gathers) or the twin of one.
+bool InJunction(CGraphCurve* c, const CGraphPlace* at, const CGraphPlace* p, double tol) {
+  return AnyAtPosition(*c->GetPlaceList(), at, tol, [&](const CGraphPlace* s) {
+    if (s == p || s->twin == p) return true;
+    if (!s->twin || !s->otherCurve) return false;
+    return AnyAtPosition(*s->otherCurve->GetPlaceList(), s->twin, tol,
+                         [&](const CGraphPlace* q) { return q == p || q->twin == p; });
+  });
+}
+
+// The widest a lens's ends may lie apart across one junction, in
+// tolerances: two positions of a curve at most two tolerances apart are
+// one, and the places of each spread about it.
+constexpr double kJunctionSpan = 3.0;
+
+}  // namespace
+
+bool IsThinLoop(const CGraphCurveParam& cur, const CGraphCurveParam& cand, double tol) {
+  if (!cur.startPlace || !cand.endPlace) return false;
+  const CVec2<double> d = cand.endPlace->point - cur.startPlace->point;
+  // Farther apart no two places are one junction's, and the junction
+  // search, which grows with the square of the curves meeting there, is
+  // spared.
+  const double gap2 = d.x * d.x + d.y * d.y;
+  if (gap2 > tol * tol &&
+      (gap2 > kJunctionSpan * kJunctionSpan * tol * tol || !InJunction(cur.curve, cur.startPlace, cand.endPlace, tol))) {
+    return false;
+  }
+  struct LoopGuard {
+    CLoop* loop;
+    ~LoopGuard() { loop->Free(); }
+  } guard{new CLoop()};
+  // The loop takes each piece curve over as it is added.
+  if (CCurve2d* a = cur.GetPieceCurve()) guard.loop->AddCurve(a, false);
+  if (CCurve2d* b = cand.GetPieceCurve()) guard.loop->AddCurve(b, false);
+  const double area = guard.loop->Area();
+  const double perimeter = guard.loop->Perimeter();
+  if (tol * tol > std::fabs(area)) return true;
+  return tol > std::fabs(area / perimeter);
+}
+
+}  // namespace walk
+}  // namespace qel
