@@ -415,9 +415,9 @@ class QEL_SEARCH_API CSearchGraph {
   /// become one, and on every curve through the junction its places move
   /// to the curve's point nearest the mean of their points (within the
   /// stretch they span, so the order of places stays); two curves through it
-  /// that do not cross there are given a crossing there.  Junctions are
-  /// found before anything moves, so the outcome depends neither on the
-  /// order nor on the direction of the curves.
+  /// that cross neither there nor within 2 x `distEpsilon` of it are given a
+  /// crossing there.  Junctions are found before anything moves, so the
+  /// outcome depends neither on the order nor on the direction of the curves.
   void UniteJunctionPositions();
   /// Moves the two places of every crossing whose points lie farther apart
   /// than `distEpsilon` (ends of two curves running side by side, each end

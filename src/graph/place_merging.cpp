@@ -75,6 +75,17 @@ bool AddCrossingPair(CGraphCurve* c1, double t1, const CVec2<double>& p1, CGraph
   return false;
 }
 
+// Whether `x` crosses `y` at a place within `reach` of `at` on `x`, in
+// parameter or in distance.
+bool CrossesNear(CGraphCurve* x, const CGraphPlace* at, const CGraphCurve* y, double reach) {
+  for (const CGraphPlace* q : *x->GetPlaceList()) {
+    if (q->otherCurve == y && (std::fabs(q->t - at->t) <= reach || WithinDistance(q->point, at->point, reach))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The curves that cross X near one of its places, `at`, as the missing
 // crossing test below sees them: the places from the start of X's list up
 // to the first that is farther than eps from `at` both in parameter and in
@@ -373,7 +384,12 @@ void CSearchGraph::UniteJunctionPositions() {
   }
   // Every two curves through a junction cross there: a walk arriving on one
   // of them finds the ways on only among the curves it crosses.  Curves
-  // that met at the two positions made one cross only where they met.
+  // that met at the two positions made one cross only where they met.  Two
+  // that already cross within the junction's reach of it, as the two whose
+  // crossing made the positions one junction do, keep that crossing alone:
+  // a second one junction's width from it would make a lens of them there,
+  // and the walks would go round it instead of on to the pieces beyond.
+  const double reach = 2.0 * eps;
   for (auto& kv : through) {
     std::vector<std::pair<CGraphCurve*, CGraphPlace*>>& cs = kv.second;
     for (std::size_t a = 0; a < cs.size(); ++a) {
@@ -384,6 +400,7 @@ void CSearchGraph::UniteJunctionPositions() {
         same.clear();
         GetSamePlaceList(ca, cs[a].second, same);
         if (std::any_of(same.begin(), same.end(), [cb](const CGraphPlace* q) { return q->otherCurve == cb; })) continue;
+        if (CrossesNear(ca, cs[a].second, cb, reach) || CrossesNear(cb, cs[b].second, ca, reach)) continue;
         AddCrossingPair(ca, cs[a].second->t, cs[a].second->point, cb, cs[b].second->t, cs[b].second->point, eps);
       }
     }
