@@ -412,10 +412,12 @@ class QEL_SEARCH_API CSearchGraph {
   /// tolerance apart, and the tiny piece between them would join the
   /// junction to itself: the walks would take it for a loop.  Such
   /// positions (at most 2 x `distEpsilon` apart, see `MeetAtOneJunction`)
-  /// become one, and on every curve through the junction its places move
-  /// to the curve's point nearest the mean of their points (within the
-  /// stretch they span, so the order of places stays); two curves through it
-  /// that cross neither there nor within 2 x `distEpsilon` of it are given a
+  /// become one, as do two positions of a curve that curls between them
+  /// without leaving the tolerance of either (a small circle round a
+  /// corner), and on every curve through the junction its places move to
+  /// the curve's point nearest the mean of their points (within the stretch
+  /// they span, so the order of places stays); two curves through it that
+  /// cross neither there nor within 2 x `distEpsilon` of it are given a
   /// crossing there.  Junctions are found before anything moves, so the
   /// outcome depends neither on the order nor on the direction of the curves.
   void UniteJunctionPositions();

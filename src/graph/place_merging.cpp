@@ -151,6 +151,26 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   if (AddCrossingPair(x, at->t, at->point, y, bt->t, bt->point, eps)) near.Added(y);
 }
 
+// Points at which a stretch of a curve is looked at to tell whether it
+// stays near its ends.
+constexpr int kCurlSamples = 16;
+
+// Whether the stretch of `c` from `a` to `b` never leaves the tolerance of
+// either end: a small circle drawn round a corner, its radius about half the
+// tolerance.  Its parameters lie farther apart than the tolerance, but the
+// stretch is a point to the searches, and its two positions one junction:
+// kept apart, the stretch made a loop piece of the junction with itself,
+// and the region around the corner came out again with it as a detour.
+bool CurlsWithinTolerance(CGraphCurve* c, const CGraphPlace* a, const CGraphPlace* b, double eps) {
+  if (!c->curve || !WithinDistance(a->point, b->point, eps)) return false;
+  for (int i = 1; i < kCurlSamples; ++i) {
+    const double t = a->t + (b->t - a->t) * i / kCurlSamples;
+    const CVec2<double> p = c->curve->GetPoint(t);
+    if (!WithinDistance(p, a->point, eps) || !WithinDistance(p, b->point, eps)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CSearchGraph::CheckPlacesInDisEpsilon() {
@@ -312,8 +332,9 @@ void CSearchGraph::UniteJunctionPositions() {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
     for (std::size_t k = 1; k < places.size(); ++k) {
       CGraphPlace* prev = places[k - 1];
-      if (EqualWithin(places[k]->t, prev->t, eps) || places[k]->t - prev->t > 2.0 * eps ||
-          !MeetAtOneJunction(c, prev, places[k])) {
+      if (EqualWithin(places[k]->t, prev->t, eps)) continue;
+      if (!CurlsWithinTolerance(c, prev, places[k], eps) &&
+          (places[k]->t - prev->t > 2.0 * eps || !MeetAtOneJunction(c, prev, places[k]))) {
         continue;
       }
       const std::size_t j = parent.size();

@@ -271,6 +271,11 @@ const Case kCases[] = {
     {"CollinearReversedContaining", Rev(L(1, 0, 2, 0)), L(0, 0, 3, 0), {Over(2, 0, 1, 0)}},
     {"ParallelWithinTolOverlap", L(0, 0, 2, 0), L(1, kIn, 3, kIn), {Over(1, 0, 2, 0)}},
     {"ParallelBeyondTol", L(0, 0, 2, 0), L(1, kOut, 3, kOut), {}},
+    // Within tol of each other over a stretch a little longer than tol, but
+    // at 45 degrees: one touch where the first ends on the second, not an
+    // overlap whose start, snapped onto the second's start, lies 1.1 tol away.
+    {"SlantedLineEndingOnALineNearItsStartTouchesOnce", L(-1, 1.1 * kTol, 1.1 * kTol, 1.1 * kTol), L(0, 0, 1, 1),
+     {Touch(1.1 * kTol, 1.1 * kTol)}},
 
     // --- line / circular arc (upper half of the unit circle unless said otherwise)
     {"LineCrossesArcTwice", L(-2, 0.5, 2, 0.5), A(0, 0, 1, 0, 180), {Cross(-kH, 0.5), Cross(kH, 0.5)}},

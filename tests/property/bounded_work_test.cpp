@@ -157,6 +157,13 @@ std::vector<BoundedDrawing> JunctionDrawings() {
        "L 1 1 0 1 / L 0 0 0 1 / A 1 0 1 0 180 / A 1 0 1 180 360 / L 0 1 1 0 / L -5e-04 1e-07 0.0011 0.999999999999 / "
        "L 0 0 1 1",
        5e-4, false},
+      // A very long line at y = 0.0011 ends on the diagonal from (0, 0),
+      // which it passes within the tolerance for 0.0011 before its end.
+      // Taken as an overlap whose start snapped onto the diagonal's start,
+      // it tied (0, 0.0011) to (0, 0), and the triangle came out twice.
+      {"VeryLongLineEndingAtASlantOnALineJustPastItsStartCrossesIt",
+       "L -119486464 0.0011 0.001100003719329834 0.0011 / L 1 1 0 1 / L 0 0 1 1 / L 0.3334333333333333 1 0 0", 1e-3,
+       false},
   };
 }
 

@@ -54,6 +54,15 @@ bool LineOverlap(const Geo& a, const Geo& b, double tol, Found& f) {
   const double b1 = SnapToEnds(b, blo, tol);
   const double b2 = SnapToEnds(b, bhi, tol);
   if (!(StretchLength(a, a1, a2) > tol) || !(StretchLength(b, std::min(b1, b2), std::max(b1, b2)) > tol)) return false;
+  // Each end of the stretch becomes a place on both lines, the two places
+  // twins.  Lines crossing at a slant near an end of one are within tol of
+  // each other over a stretch a little longer than tol, and snapping can pull
+  // the ends of such a stretch apart: that is a crossing, which the root and
+  // the end touches describe, not an overlap.
+  if ((PointAt(a, a1) - PointAt(b, b1)).SqLength() > tol * tol ||
+      (PointAt(a, a2) - PointAt(b, b2)).SqLength() > tol * tol) {
+    return false;
+  }
   f.coincident = true;
   f.AddSpan(Span{a1, b1, a2, b2});
   return true;
