@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/box2.h"
 #include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/curve2d_mindist.h"
@@ -356,14 +358,40 @@ void CSearchGraph::UniteJunctionPositions() {
   // follows the places' addresses and would make the last bits of the
   // result change from run to run.
   std::unordered_map<std::size_t, std::pair<CVec2<double>, double>> sums;
+  std::unordered_map<std::size_t, std::vector<CVec2<double>>> pointsOf;
   for (CGraphCurve* c : curveList) {
     for (CGraphPlace* p : *c->GetPlaceList()) {
       auto it = junctionOf.find(p);
       if (it == junctionOf.end()) continue;
-      auto& sum = sums[find(it->second)];
+      const std::size_t j = find(it->second);
+      auto& sum = sums[j];
       sum.first = sum.first + p->point;
       sum.second += 1.0;
+      pointsOf[j].push_back(p->point);
     }
+  }
+  // Junctions joined one to the next along a short curve (a small arc
+  // touching a curve at both ends and crossing another between) can chain
+  // into one wider than the tolerance twice over: made one, its places
+  // would move by more than that, and a walk through it would jump across
+  // the gap.  Those stay as the places are.
+  std::unordered_set<std::size_t> tooWide;
+  const double span = 2.0 * eps;
+  for (const auto& kv : pointsOf) {
+    const std::vector<CVec2<double>>& pts = kv.second;
+    CBox2<double> box;
+    for (const CVec2<double>& q : pts) box.Extend(q);
+    // The box settles most junctions; only one between its side and its
+    // diagonal needs its points compared pairwise.
+    const double w = box.Width();
+    const double h = box.Height();
+    bool wide = w > span || h > span;
+    if (!wide && w * w + h * h > span * span) {
+      for (std::size_t a = 0; a < pts.size() && !wide; ++a) {
+        for (std::size_t b = a + 1; b < pts.size() && !wide; ++b) wide = !WithinDistance(pts[a], pts[b], span);
+      }
+    }
+    if (wide) tooWide.insert(kv.first);
   }
   // On every curve through it, its places become one position at the point
   // of the curve nearest the junction's point, within the stretch they
@@ -379,6 +407,10 @@ void CSearchGraph::UniteJunctionPositions() {
         continue;
       }
       const std::size_t j = find(it->second);
+      if (tooWide.count(j)) {
+        ++k;
+        continue;
+      }
       std::size_t end = k + 1;
       while (end < places.size()) {
         auto jt = junctionOf.find(places[end]);

@@ -28,13 +28,19 @@ bool NearBoxes(const CBox2<double>& a, const CBox2<double>& b, double tol) {
          std::fabs(a.maxY - b.maxY) <= tol;
 }
 
-// Every edge of `a`'s outline has an edge of `b`'s with the same start and
-// middle points, within `tol`, and both have as many edges.
-bool SameOutline(CLoop* a, CLoop* b, double tol) {
-  if (a->CoedgeCount() != b->CoedgeCount()) return false;
+// An edge that starts, passes its middle and ends within `tol` of one
+// point: a detour round a junction, no part of where an outline runs.
+bool WithinJunction(const CCurve2d* c, double tol) {
+  return WithinDistance(c->StartPoint(), c->EndPoint(), tol) && WithinDistance(c->StartPoint(), MidPoint(c), tol);
+}
+
+// Whether every edge of `a`'s outline but its detours round a junction
+// has an edge of `b`'s with the same start and middle points, within `tol`.
+bool EdgesFoundIn(CLoop* a, CLoop* b, double tol) {
   for (int i = 0; i < a->CoedgeCount(); ++i) {
     const CCurve2d* ca = a->GetCoedge(i)->GetCurve();
     if (!ca) return false;
+    if (WithinJunction(ca, tol)) continue;
     bool found = false;
     for (int k = 0; k < b->CoedgeCount() && !found; ++k) {
       const CCurve2d* cb = b->GetCoedge(k)->GetCurve();
@@ -45,6 +51,10 @@ bool SameOutline(CLoop* a, CLoop* b, double tol) {
   }
   return true;
 }
+
+// The outlines run along the same edges, each found in the other, where
+// one of them makes a detour round a junction the other passes through.
+bool SameOutline(CLoop* a, CLoop* b, double tol) { return EdgesFoundIn(a, b, tol) && EdgesFoundIn(b, a, tol); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/vec2.h"
 
@@ -111,6 +112,31 @@ inline bool CurvatureHoldsTo(const CGraphCurveParam& x, double dist) {
   if (!(k0 * k1 > 0.0)) return false;
   const double ratio = k1 / k0;
   return ratio <= kCurvatureHoldFactor && ratio * kCurvatureHoldFactor >= 1.0;
+}
+
+/// The side (kSideRight or kSideLeft) on which a piece leaving back along
+/// the arriving one lies, when the two places of the junction they leave
+/// from lie apart across the way back and the pieces end before their
+/// curvatures could carry them across each other: over the pieces' whole
+/// length the offset keeps them in its order, whatever the curvatures say.
+/// kSideBack when curvature decides.  `back` is the unit way back, `kBack`
+/// and `kLeave` the curvatures the turn order compares.
+inline int32_t OffsetSideOverShortPieces(const CVec2<double>& back, double kBack, const CVec2<double>& atBack,
+                                         double backChordSq, double kLeave, const CVec2<double>& atLeave,
+                                         double leaveChordSq) {
+  const CVec2<double> d = atLeave - atBack;
+  const double offset = back.x * d.y - back.y * d.x;
+  if (!(std::fabs(offset) > g_DistEpsilon)) return kSideBack;
+  // By curvature a leaving piece bending more than the way back ranks with
+  // the right turns; by the offset it lies where the cross product says.
+  const bool rightByCurvature = kLeave > kBack;
+  const bool rightByOffset = offset > 0.0;
+  if (rightByCurvature == rightByOffset) return kSideBack;
+  const double dk = std::fabs(kLeave - kBack);
+  // The curvatures close the gap at the distance s with dk s^2 / 2 = offset.
+  const double crossSq = dk > 0.0 ? 2.0 * std::fabs(offset) / dk : HUGE_VAL;
+  if (!(crossSq > std::min(backChordSq, leaveChordSq))) return kSideBack;
+  return rightByOffset ? kSideRight : kSideLeft;
 }
 
 }  // namespace walk

@@ -46,6 +46,16 @@ bool CSearchGraph::VectorsMult(CGraphCurveParam& arriving, CGraphCurveParam& lea
                                        walk::OutRay{L, kL, walk::PieceChordSq(leaving)}, GetDistEpsilon())) {
       vp.side = kSideBack;
     }
+    if (vp.side == kSideBack && arriving.endPlace && leaving.startPlace) {
+      const int32_t side =
+          walk::OffsetSideOverShortPieces(R, kR, arriving.endPlace->point, walk::PieceChordSq(arriving), kL,
+                                          leaving.startPlace->point, walk::PieceChordSq(leaving));
+      if (side != kSideBack) {
+        // The sharpest turn of that side.
+        vp.side = side;
+        vp.dot = 1.0;
+      }
+    }
     return true;
   }
   if (vp.side != kSideStraight) return false;

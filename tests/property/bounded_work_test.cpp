@@ -164,6 +164,16 @@ std::vector<BoundedDrawing> JunctionDrawings() {
       {"VeryLongLineEndingAtASlantOnALineJustPastItsStartCrossesIt",
        "L -119486464 0.0011 0.001100003719329834 0.0011 / L 1 1 0 1 / L 0 0 1 1 / L 0.3334333333333333 1 0 0", 1e-3,
        false},
+      // Copies of a small arc hang from a larger one by their ends, 1.1
+      // tolerances either side of the top of the larger arc, and cross a
+      // line between, whose end touches that top.  The junctions at the
+      // small arc's ends and at its crossing with the line, each joined to
+      // the next along it, made one 2.3 tolerances wide, and a loop jumped
+      // across it.
+      {"JunctionsChainedAlongASmallArcStayApart",
+       "A 0 0 1.0009 0 180 / L 0 1 0 0 / A 0 1 0.0011 180 360 / A 0 1 0.0011 180 360 / "
+       "L -1 0.5 0.33333333333333326 0.6666666666666666",
+       1e-3, false},
   };
 }
 
