@@ -196,18 +196,17 @@ bool LoopSumsCalc::SurelyKeptAsIs(const LoopSums& s) const {
 }
 
 uint64_t PieceListPrint(const std::vector<CGraphCurveParam>& pieces) {
-  uint64_t h = 0x84222325CBF29CE4ull ^ pieces.size();
-  auto mix = [&h](uintptr_t v) {
-    h ^= static_cast<uint64_t>(v);
-    h *= 0x100000001B3ull;
-    h ^= h >> 29;
-  };
+  // Each piece weighted by an odd factor of its position: the products are
+  // independent of one another, so the pass runs at the speed of memory.
+  uint64_t h = pieces.size();
+  uint64_t weight = 1;
   for (const CGraphCurveParam& q : pieces) {
-    mix(reinterpret_cast<uintptr_t>(q.curve));
-    mix(reinterpret_cast<uintptr_t>(q.startPlace));
-    mix(reinterpret_cast<uintptr_t>(q.endPlace));
+    const uint64_t v = reinterpret_cast<uintptr_t>(q.curve) ^ (reinterpret_cast<uintptr_t>(q.startPlace) << 1) ^
+                       (reinterpret_cast<uintptr_t>(q.endPlace) << 2);
+    h += v * weight;
+    weight += 2;
   }
-  return h;
+  return h ^ (h >> 31);
 }
 
 }  // namespace qel
