@@ -111,7 +111,7 @@ class RegionDivision {
       queuedSums_.erase(it);
     }
     // With nothing queued, whatever is left belongs to records gone.
-    if (work_.empty()) queuedSums_.clear();
+    if (work_.empty() && !queuedSums_.empty()) queuedSums_.clear();
   }
 
   End Run() {
@@ -533,10 +533,12 @@ class RegionDivision {
     g_.ReverseCurveParams(w, y);
     LoopSums ySums;
     LoopSums handSums;
-    PartSums(h, m, w, y, ySums, handSums);
+    // On a short loop the repair costs less than the sums.
+    const bool summed = n >= kSummedLoop;
+    if (summed) PartSums(h, m, w, y, ySums, handSums);
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
-    const bool sure = SurelyKept(y, ySums);
+    const bool sure = summed && SurelyKept(y, ySums);
     if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return Chord::kBackAtB;
     // loop_ runs on from A through the chord into loop_[m].
     if (m > h) {
@@ -555,9 +557,13 @@ class RegionDivision {
     if (sure) queuedSums_[y.data()] = {y.size(), PieceListPrint(y), ySums};
     work_.push_back(std::move(beyond));
     sums_ = handSums;
+    haveSums_ = summed;
     chordLength = w.size();
     return Chord::kSplit;
   }
+
+  // Loops from this many pieces on are split with the help of their sums.
+  static constexpr std::size_t kSummedLoop = 32;
 
   // The sums of the loop in hand: those kept when its record was queued,
   // if it is still the same list, or made from the whole loop.
