@@ -46,12 +46,13 @@ uint64_t LoopSignature(const std::vector<CGraphCurveParam>& pieces) {
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
     return x ^ (x >> 31);
   };
+  // One mix per piece, of its three pointers each spread by an odd factor:
+  // the signature is taken of every loop divided and every region found.
   uint64_t sig = 0;
   for (const CGraphCurveParam& q : pieces) {
-    uint64_t h = mix(reinterpret_cast<uintptr_t>(q.curve));
-    h = mix(h ^ reinterpret_cast<uintptr_t>(q.startPlace));
-    h = mix(h ^ reinterpret_cast<uintptr_t>(q.endPlace));
-    sig += h;
+    sig += mix(reinterpret_cast<uintptr_t>(q.curve) * 0xD6E8FEB86659FD93ull ^
+               reinterpret_cast<uintptr_t>(q.startPlace) * 0xA0761D6478BD642Full ^
+               reinterpret_cast<uintptr_t>(q.endPlace) * 0xE7037ED1A0B428DBull);
   }
   return sig;
 }

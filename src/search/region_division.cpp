@@ -6,6 +6,10 @@
 // become inner lists of the loop in hand and regions of their own.
 #include <algorithm>
 #include <cstddef>
+#ifdef QEL_CHECK_INVARIANTS
+#include <cstdio>
+#include <cstdlib>
+#endif
 #include <cstdint>
 #include <list>
 #include <unordered_map>
@@ -23,6 +27,7 @@
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
 #include "search/division_scratch.h"
+#include "search/loop_sums.h"
 #include "search/place_mark_notes.h"
 #include "search/place_marks.h"
 #include "search/search_limits.h"
@@ -96,7 +101,18 @@ class RegionDivision {
         junction_(scratch.junction),
         junctionCurves_(scratch.junctionCurves),
         pieceEnd_(scratch.pieceEnd),
-        inHand_(scratch.inHand) {}
+        inHand_(scratch.inHand),
+        queuedSums_(scratch.queuedSums),
+        sumsCalc_(g.distEpsilon) {
+    auto it = queuedSums_.find(loop_.data());
+    if (it != queuedSums_.end()) {
+      kept_ = it->second;
+      haveKept_ = true;
+      queuedSums_.erase(it);
+    }
+    // With nothing queued, whatever is left belongs to records gone.
+    if (work_.empty() && !queuedSums_.empty()) queuedSums_.clear();
+  }
 
   End Run() {
     for (const CGraphCurveParam& q : loop_) {
@@ -515,9 +531,15 @@ class RegionDivision {
     std::vector<CGraphCurveParam> w = chord.TakePieces();
     // The part beyond is closed by the chord run backwards.
     g_.ReverseCurveParams(w, y);
+    LoopSums ySums;
+    LoopSums handSums;
+    // On a short loop the repair costs less than the sums.
+    const bool summed = n >= kSummedLoop;
+    if (summed) PartSums(h, m, w, y, ySums, handSums);
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
-    if (!g_.AdjustToAnticlosewiseCurveParam(y)) return Chord::kBackAtB;
+    const bool sure = summed && SurelyKept(y, ySums);
+    if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return Chord::kBackAtB;
     // loop_ runs on from A through the chord into loop_[m].
     if (m > h) {
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
@@ -530,9 +552,90 @@ class RegionDivision {
     for (const CGraphCurveParam& q : loop_) UndealEnds(q);
     for (const CGraphCurveParam& q : y) UndealEnds(q);
     if (!rec_.loopCurveParams.empty()) HandOnInnerLoops(beyond);
+    // The repair may have changed the part: its sums are then made afresh
+    // when it is split.
+    if (sure) queuedSums_[y.data()] = {y.size(), PieceListPrint(y), ySums};
     work_.push_back(std::move(beyond));
+    sums_ = handSums;
+    haveSums_ = summed;
     chordLength = w.size();
     return Chord::kSplit;
+  }
+
+  // Loops from this many pieces on are split with the help of their sums.
+  static constexpr std::size_t kSummedLoop = 32;
+
+  // The sums of the loop in hand: those kept when its record was queued,
+  // if it is still the same list, or made from the whole loop.
+  const LoopSums& InHandSums() {
+    if (!haveSums_) {
+      if (haveKept_ && kept_.size == loop_.size() && kept_.print == PieceListPrint(loop_)) {
+        sums_ = kept_.sums;
+      } else {
+        sums_ = sumsCalc_.Closed(loop_);
+      }
+      haveSums_ = true;
+    }
+    return sums_;
+  }
+
+  // The sums of the part beyond, `y` (loop_[h+1 .. m-1], then the chord `w`
+  // run backwards), and of the loop in hand after the split (loop_[m .. h],
+  // then `w`), from the loop's own sums and those of the shorter of its two
+  // runs, the chord and the joints at their ends.
+  void PartSums(std::size_t h, std::size_t m, const std::vector<CGraphCurveParam>& w,
+                const std::vector<CGraphCurveParam>& y, LoopSums& beyond, LoopSums& hand) {
+    const LoopSums& whole = InHandSums();
+    const CVec2<double> o = whole.origin;
+    const std::size_t n = loop_.size();
+    const std::size_t ny = y.size() - w.size();
+    const std::size_t ns = n - ny;
+    const std::size_t yFirst = (h + 1) % n;
+    const std::size_t yLast = (m + n - 1) % n;
+    LoopSums ends = sumsCalc_.Joint(loop_[h], loop_[yFirst], o);
+    ends.Merge(sumsCalc_.Joint(loop_[yLast], loop_[m], o), 1);
+    LoopSums rest = whole;
+    rest.Merge(ends, -1);
+    LoopSums yRun;
+    LoopSums sRun;
+    if (ny <= ns) {
+      yRun = sumsCalc_.Run(loop_, yFirst, ny, o);
+      sRun = rest;
+      sRun.Merge(yRun, -1);
+    } else {
+      sRun = sumsCalc_.Run(loop_, m, ns, o);
+      yRun = rest;
+      yRun.Merge(sRun, -1);
+    }
+    beyond = yRun;
+    beyond.Merge(sumsCalc_.Run(y, ny, w.size(), o), 1);
+    beyond.Merge(sumsCalc_.Joint(loop_[yLast], y[ny], o), 1);
+    beyond.Merge(sumsCalc_.Joint(y.back(), loop_[yFirst], o), 1);
+    hand = sRun;
+    hand.Merge(sumsCalc_.Run(w, 0, w.size(), o), 1);
+    hand.Merge(sumsCalc_.Joint(loop_[h], w.front(), o), 1);
+    hand.Merge(sumsCalc_.Joint(w.back(), loop_[m], o), 1);
+    beyond.origin = o;
+    hand.origin = o;
+  }
+
+  // Whether the sums show that the loop repair keeps `y` as it is.  Builds
+  // that check invariants run the repair as well and stop on a difference.
+  bool SurelyKept(const std::vector<CGraphCurveParam>& y, const LoopSums& sums) {
+    if (!sumsCalc_.SurelyKeptAsIs(sums)) return false;
+#ifdef QEL_CHECK_INVARIANTS
+    std::vector<CGraphCurveParam> copy = y;
+    const bool kept = g_.AdjustToAnticlosewiseCurveParam(copy);
+    bool same = kept && copy.size() == y.size();
+    for (std::size_t i = 0; same && i < y.size(); ++i) same = SamePiece(copy[i], y[i]);
+    if (!same) {
+      std::fprintf(stderr, "qel: the loop sums kept a part the loop repair %s\n", kept ? "changes" : "drops");
+      std::abort();
+    }
+#else
+    (void)y;
+#endif
+    return true;
   }
 
   CSearchGraph& g_;
@@ -554,6 +657,12 @@ class RegionDivision {
   std::vector<CGraphCurve*>& junctionCurves_;
   std::vector<CGraphPlace*>& pieceEnd_;
   std::vector<CGraphCurveParam>& inHand_;
+  std::unordered_map<const CGraphCurveParam*, DivisionScratch::QueuedSums>& queuedSums_;
+  LoopSumsCalc sumsCalc_;
+  DivisionScratch::QueuedSums kept_;
+  bool haveKept_ = false;
+  LoopSums sums_;
+  bool haveSums_ = false;
 };
 
 void CSearchGraph::DividePolygon(CSearchPolygon rec, std::vector<CSearchPolygon>& regions,

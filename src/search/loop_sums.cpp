@@ -1,0 +1,212 @@
+// Running sums of loop pieces and the sure verdict of the loop repair from
+// them.
+//
+// Rounding bounds.  u below is the machine epsilon (twice the unit
+// roundoff).  A piece's area integral about a point o is worked out in
+// closed form; its error is taken as at most 256 u F W^2, where W bounds
+// every length the closed form multiplies (o's distance to the piece or to
+// its centre, the radius, the length, the parameters) and F the angle the
+// form evaluates (1 for a line).  W is split as |o - piece| + V with V the
+// piece's own part, so that the bound for the kernel's own origin, a start
+// point of the loop within the loop's diameter D of every piece, is
+// 256 u F (D + V)^2 without knowing that origin.  The kernel's sum of the
+// terms adds n u sum |t| <= n u sum F (D + V)^2, the joint chords
+// 4 u (D + T)^2 each and their share of the sum.  D is at most half the
+// perimeter plus the joint gaps.  Running sums carry their own bound: every
+// term brings its error, and every addition u |result|.
+#include "search/loop_sums.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "qel/graph_curve.h"
+#include "qel/graph_place.h"
+#include "qel/kernel/arc2d.h"
+#include "qel/kernel/box2.h"
+#include "qel/kernel/curve2d.h"
+#include "qel/kernel/ellip_arc2d.h"
+#include "result/kernel_hold.h"
+#include "result/loop_tolerance.h"
+
+namespace qel {
+namespace {
+
+constexpr double kU = DBL_EPSILON;
+constexpr double kTermErr = 256.0;
+
+// As the spur scan of the loop repair: each piece ends within tol of where
+// the other starts.
+bool IsClosedPair(const CGraphCurveParam& a, const CGraphCurveParam& b, double tol) {
+  if (!a.startPlace || !a.endPlace || !b.startPlace || !b.endPlace) return false;
+  auto within = [tol](const CGraphPlace* p, const CGraphPlace* q) {
+    const CVec2<double> d = p->point - q->point;
+    return d.x * d.x + d.y * d.y <= tol * tol;
+  };
+  return within(a.startPlace, b.endPlace) && within(a.endPlace, b.startPlace);
+}
+
+void AddWithErr(double& sum, double& err, double term, double termErr) {
+  sum += term;
+  err += termErr + kU * std::fabs(sum);
+}
+
+}  // namespace
+
+void LoopSums::Merge(const LoopSums& o, int sign) {
+  const double s = sign;
+  area += s * o.area;
+  areaErr += o.areaErr + kU * std::fabs(area);
+  length += s * o.length;
+  lengthErr += o.lengthErr + kU * std::fabs(length);
+  f += s * o.f;
+  fv += s * o.fv;
+  fvv += s * o.fvv;
+  scaleErr += o.scaleErr + kU * (std::fabs(f) + std::fabs(fv) + std::fabs(fvv));
+  pieces += sign * o.pieces;
+  bad += sign * o.bad;
+  wide += sign * o.wide;
+  closedPairs += sign * o.closedPairs;
+}
+
+LoopSumsCalc::LoopSumsCalc(double d) : d_(d), widest_(std::max(d, kLoopToleranceCap)) {}
+
+void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, LoopSums& s) const {
+  ++s.pieces;
+  if (!curve) {
+    ++s.bad;
+    return;
+  }
+  const CVec2<double> start = curve->StartPoint();
+  if (curve->IsDegenerate() || !start.IsFinite() || !curve->EndPoint().IsFinite() || !curve->Box().IsFinite()) {
+    ++s.bad;
+    return;
+  }
+  const double len = curve->Length();
+  const double t0 = std::fabs(curve->StartT());
+  const double t1 = std::fabs(curve->EndT());
+  double near = 0.0;   // o's distance to the piece's reference point
+  double own = 0.0;    // V
+  double angle = 1.0;  // F
+  switch (curve->Type()) {
+    case kCurveLine:
+      near = (start - origin).Length();
+      own = (curve->GetPoint(0.0) - start).Length() + t0 + t1 + len;
+      break;
+    case kCurveArc: {
+      const CArc2d* arc = static_cast<const CArc2d*>(curve);
+      const double r = arc->Radius();
+      near = (arc->Center() - origin).Length();
+      own = 3.0 * r + t0 + t1 + len;
+      angle = 16.0 + (t0 + t1) / r;
+      break;
+    }
+    case kCurveEllipArc: {
+      const CEllipArc2d* e = static_cast<const CEllipArc2d*>(curve);
+      const double a = e->MajorRadius();
+      near = (e->Center() - origin).Length();
+      own = 3.0 * a + t0 + t1 + len;
+      angle = 16.0 + (t0 + t1) / a;
+      break;
+    }
+    default:
+      ++s.bad;
+      return;
+  }
+  const double w = near + own;
+  AddWithErr(s.area, s.areaErr, curve->AreaIntegralAbout(origin), kTermErr * kU * angle * w * w);
+  AddWithErr(s.length, s.lengthErr, len, kU * len);
+  s.f += angle;
+  s.fv += angle * own;
+  s.fvv += angle * own * own;
+  s.scaleErr += kU * (std::fabs(s.f) + std::fabs(s.fv) + std::fabs(s.fvv));
+}
+
+void LoopSumsCalc::AddJoint(const CGraphCurveParam& a, const CCurve2d* ca, const CGraphCurveParam& b,
+                            const CCurve2d* cb, const CVec2<double>& origin, LoopSums& s) const {
+  if (IsClosedPair(a, b, d_)) ++s.closedPairs;
+  if (!ca || !cb) {
+    ++s.wide;
+    return;
+  }
+  const CVec2<double> p = ca->EndPoint();
+  const CVec2<double> q = cb->StartPoint();
+  // The kernel's own gap, to the bit: the repair accepts the loop only when
+  // every one is within widest_.
+  const double gap = (q - p).Length();
+  if (!(gap <= widest_)) {
+    ++s.wide;
+    return;
+  }
+  const CVec2<double> pa = p - origin;
+  const CVec2<double> qa = q - origin;
+  const double reach = pa.Length() + qa.Length();
+  AddWithErr(s.area, s.areaErr, 0.5 * (pa.x * qa.y - pa.y * qa.x), 8.0 * kU * reach * reach);
+}
+
+LoopSums LoopSumsCalc::Run(const std::vector<CGraphCurveParam>& loop, std::size_t first, std::size_t count,
+                           const CVec2<double>& origin) const {
+  LoopSums s;
+  s.origin = origin;
+  const std::size_t n = loop.size();
+  KernelHold<CCurve2d> prev;
+  for (std::size_t k = 0; k < count; ++k) {
+    const CGraphCurveParam& q = loop[(first + k) % n];
+    KernelHold<CCurve2d> curve(q.GetPieceCurve());
+    AddPiece(curve.get(), origin, s);
+    if (k > 0) AddJoint(loop[(first + k - 1) % n], prev.get(), q, curve.get(), origin, s);
+    prev = std::move(curve);
+  }
+  return s;
+}
+
+LoopSums LoopSumsCalc::Joint(const CGraphCurveParam& a, const CGraphCurveParam& b, const CVec2<double>& origin) const {
+  LoopSums s;
+  s.origin = origin;
+  KernelHold<CCurve2d> ca(a.GetPieceCurve());
+  KernelHold<CCurve2d> cb(b.GetPieceCurve());
+  AddJoint(a, ca.get(), b, cb.get(), origin, s);
+  return s;
+}
+
+LoopSums LoopSumsCalc::Closed(const std::vector<CGraphCurveParam>& loop) const {
+  CVec2<double> origin;
+  if (!loop.empty() && loop.front().startPlace && loop.front().startPlace->point.IsFinite()) {
+    origin = loop.front().startPlace->point;
+  }
+  LoopSums s = Run(loop, 0, loop.size(), origin);
+  if (!loop.empty()) s.Merge(Joint(loop.back(), loop.front(), origin), 1);
+  return s;
+}
+
+bool LoopSumsCalc::SurelyKeptAsIs(const LoopSums& s) const {
+  if (!(d_ > 0.0) || !std::isfinite(d_)) return false;
+  if (s.pieces < 2 || s.bad != 0 || s.wide != 0 || s.closedPairs != 0) return false;
+  const double n = static_cast<double>(s.pieces);
+  const double perimeter = (s.length + s.lengthErr) * (1.0 + 1e-6);
+  const double diameter = 0.5 * (perimeter + n * widest_);
+  const double reach = diameter + widest_;
+  const double mass =
+      diameter * diameter * s.f + 2.0 * diameter * s.fv + s.fvv + s.scaleErr * (1.0 + diameter) * (1.0 + diameter);
+  const double kernelErr = kU * ((kTermErr + 4.0 * n) * mass + (8.0 + 4.0 * n) * n * reach * reach);
+  const double lower = s.area - s.areaErr - kernelErr;
+  if (!std::isfinite(lower) || !std::isfinite(perimeter)) return false;
+  // Twice the limits, for the kernel's own rounding of the width.
+  return lower >= 2.0 * d_ * d_ && lower >= 2.0 * kThinLoopFactor * d_ * perimeter;
+}
+
+uint64_t PieceListPrint(const std::vector<CGraphCurveParam>& pieces) {
+  // Each piece weighted by an odd factor of its position: the products are
+  // independent of one another, so the pass runs at the speed of memory.
+  uint64_t h = pieces.size();
+  uint64_t weight = 1;
+  for (const CGraphCurveParam& q : pieces) {
+    const uint64_t v = reinterpret_cast<uintptr_t>(q.curve) ^ (reinterpret_cast<uintptr_t>(q.startPlace) << 1) ^
+                       (reinterpret_cast<uintptr_t>(q.endPlace) << 2);
+    h += v * weight;
+    weight += 2;
+  }
+  return h ^ (h >> 31);
+}
+
+}  // namespace qel
