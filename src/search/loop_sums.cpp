@@ -24,6 +24,7 @@
 #include "qel/graph_place.h"
 #include "qel/kernel/arc2d.h"
 #include "qel/kernel/box2.h"
+#include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/ellip_arc2d.h"
 #include "result/kernel_hold.h"
@@ -34,6 +35,9 @@ namespace {
 
 constexpr double kU = DBL_EPSILON;
 constexpr double kTermErr = 256.0;
+// The largest angle factor F of a piece whose sums are trusted (radians,
+// beyond the 16 every curved piece counts): a hundred turns.
+constexpr double kOrdinaryAngle = 16.0 + 200.0 * kPi;
 
 // As the spur scan of the loop repair: each piece ends within tol of where
 // the other starts.
@@ -112,6 +116,12 @@ void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, 
     default:
       ++s.bad;
       return;
+  }
+  // Angles far beyond a few turns are left to the full check: the bound
+  // above is made for the parameters of ordinary drawings.
+  if (!(angle <= kOrdinaryAngle)) {
+    ++s.bad;
+    return;
   }
   const double w = near + own;
   AddWithErr(s.area, s.areaErr, curve->AreaIntegralAbout(origin), kTermErr * kU * angle * w * w);
