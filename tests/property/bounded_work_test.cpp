@@ -183,6 +183,16 @@ std::vector<BoundedDrawing> JunctionDrawings() {
       // it falls either way.
       {"ShortCopyOfALineEndInsideASpreadJunctionGivesItsTriangleOnce",
        "L 0 0 0.0011 0 / L 0 1 0.5 0 / L 2 0 0 0 / L 1 1 0 -0.0004999999999999449 / L 0 1 1 0", 1e-3, true},
+      // Two overlapping lines along y = 0 and a circle touching them at
+      // (0.0011, 0), 1.1 tolerances from the first line's start: once the
+      // chords had split the faces off, the loop left in hand ran out along
+      // the lines and back, its ends in that junction, and came out as a
+      // region without area.  A pick in the half disc below still finds
+      // nothing (open).
+      {"LoopLeftOutAndBackAlongTwoOverlappingLinesIsNoRegion",
+       "L 0 0 1 0 / A 0 0 1 180 360 / L 0.5 0 -2 0 / L 0 0.999999999999 0.999999999999 -0.000500000000000056 / "
+       "A 0.0011 0.999999999999 0.999999999999 0 180 / A 0.0011 0.999999999999 0.999999999999 180 360",
+       1e-3, false, false},
   };
 }
 
