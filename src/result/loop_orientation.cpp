@@ -51,6 +51,13 @@ bool IsSpur(const CGraphCurveParam& cur, const CGraphCurveParam& next, double to
 
 }  // namespace
 
+bool CSearchGraph::EnclosesNoArea(const std::vector<CGraphCurveParam>& pieces) {
+  if (pieces.empty()) return true;
+  const KernelHold<CLoop> loop = PieceLoop(pieces.data(), pieces.size());
+  // Written so that a NaN area counts as none.
+  return !(std::fabs(loop->Area()) >= distEpsilon * distEpsilon);
+}
+
 bool CSearchGraph::IsAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces) {
   if (pieces.size() < 2) return false;
   const double d = distEpsilon;

@@ -158,12 +158,15 @@ class RegionDivision {
       h = NextIndex(h);
       if (h >= loop_.size()) break;
     }
-    return OnlySpursLeft() ? End::kDropped : End::kFinished;
+    return OnlySpursLeft() || (splitOff_ && g_.EnclosesNoArea(loop_)) ? End::kDropped : End::kFinished;
   }
 
   // Chords that split parts off can leave the loop in hand as nothing but
   // pieces running out and back (the chords and the loop's own pieces along
   // them), with a piece shorter than the tolerance at most: no region.
+  // Nor is what they leave when it encloses no area at all: pieces out and
+  // back along one line whose ends lie in a junction spread wider than the
+  // tolerance, which no spur test pairs up.
   // The spike removal cannot take them off where no two curves around a
   // spike cross, so they are looked for once the scan is through.  A loop
   // that has no spur stays as it is, however few its pieces.
@@ -559,6 +562,7 @@ class RegionDivision {
     sums_ = handSums;
     haveSums_ = summed;
     chordLength = w.size();
+    splitOff_ = true;
     return Chord::kSplit;
   }
 
@@ -646,6 +650,8 @@ class RegionDivision {
   const int64_t maxSteps_;
 
   bool retry_ = false;
+  // A chord has split a part off the loop in hand.
+  bool splitOff_ = false;
   CGraphCurveParam retryPiece_;
   // The piece last taken back off a chord that closed a loop.
   CGraphPlace* s1_ = nullptr;

@@ -34,13 +34,35 @@ bool WithinJunction(const CCurve2d* c, double tol) {
   return WithinDistance(c->StartPoint(), c->EndPoint(), tol) && WithinDistance(c->StartPoint(), MidPoint(c), tol);
 }
 
+// An edge whose start, middle and end all lie within `tol` of a corner of
+// `b`'s outline: a detour round a junction spread wider than the tolerance
+// (its places chained one to the next), which `b` passes at that corner.
+bool DetourRoundCornerOf(const CCurve2d* c, CLoop* b, double tol) {
+  const CVec2<double> s = c->StartPoint();
+  const CVec2<double> e = c->EndPoint();
+  const CVec2<double> m = MidPoint(c);
+  for (int k = 0; k < b->CoedgeCount(); ++k) {
+    const CCurve2d* cb = b->GetCoedge(k)->GetCurve();
+    if (!cb) continue;
+    const CVec2<double> corner = cb->EndPoint();
+    if (WithinDistance(s, corner, tol) && WithinDistance(e, corner, tol) && WithinDistance(m, corner, tol)) return true;
+  }
+  return false;
+}
+
 // Whether every edge of `a`'s outline but its detours round a junction
 // has an edge of `b`'s with the same start and middle points, within `tol`.
-bool EdgesFoundIn(CLoop* a, CLoop* b, double tol) {
+// `roundCorner` tells whether a detour round a corner of `b` was passed over.
+bool EdgesFoundIn(CLoop* a, CLoop* b, double tol, bool& roundCorner) {
+  roundCorner = false;
   for (int i = 0; i < a->CoedgeCount(); ++i) {
     const CCurve2d* ca = a->GetCoedge(i)->GetCurve();
     if (!ca) return false;
     if (WithinJunction(ca, tol)) continue;
+    if (DetourRoundCornerOf(ca, b, tol)) {
+      roundCorner = true;
+      continue;
+    }
     bool found = false;
     for (int k = 0; k < b->CoedgeCount() && !found; ++k) {
       const CCurve2d* cb = b->GetCoedge(k)->GetCurve();
@@ -52,9 +74,18 @@ bool EdgesFoundIn(CLoop* a, CLoop* b, double tol) {
   return true;
 }
 
+enum class Outline { kOther, kSame, kSameFollowingTheSpread };
+
 // The outlines run along the same edges, each found in the other, where
 // one of them makes a detour round a junction the other passes through.
-bool SameOutline(CLoop* a, CLoop* b, double tol) { return EdgesFoundIn(a, b, tol) && EdgesFoundIn(b, a, tol); }
+// kSameFollowingTheSpread: `a` alone follows a junction spread wider than
+// the tolerance along its edges, where `b` cuts across it at one corner.
+Outline SameOutline(CLoop* a, CLoop* b, double tol) {
+  bool aRound = false;
+  bool bRound = false;
+  if (!EdgesFoundIn(a, b, tol, aRound) || !EdgesFoundIn(b, a, tol, bRound)) return Outline::kOther;
+  return aRound && !bRound ? Outline::kSameFollowingTheSpread : Outline::kSame;
+}
 
 }  // namespace
 
@@ -95,11 +126,18 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
           CLoop* b = polygons[j].polygon->GetLoop(0);
           // Equal outlines differ in area by rounding only, far below the
           // tolerance times their length.
-          if (NearBoxes(box, b->Box(), distEpsilon) &&
-              std::fabs(b->Area() - a->Area()) <= distEpsilon * a->Perimeter() && SameOutline(a, b, distEpsilon)) {
-            repeat = true;
-            break;
+          if (!NearBoxes(box, b->Box(), distEpsilon) ||
+              !(std::fabs(b->Area() - a->Area()) <= distEpsilon * a->Perimeter())) {
+            continue;
           }
+          const Outline same = SameOutline(a, b, distEpsilon);
+          if (same == Outline::kOther) continue;
+          // The copy that follows the spread junction keeps the sliver
+          // inside it, as the outer boundary does; it takes the other's
+          // place.
+          if (same == Outline::kSameFollowingTheSpread) std::swap(polygons[i], polygons[j]);
+          repeat = true;
+          break;
         }
       }
     }

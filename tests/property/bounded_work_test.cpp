@@ -174,6 +174,25 @@ std::vector<BoundedDrawing> JunctionDrawings() {
        "A 0 0 1.0009 0 180 / L 0 1 0 0 / A 0 1 0.0011 180 360 / A 0 1 0.0011 180 360 / "
        "L -1 0.5 0.33333333333333326 0.6666666666666666",
        1e-3, false},
+      // A short copy of the long line's end reaches 1.1 tolerances along
+      // it, and the diagonal crosses both within the tolerance of either
+      // end of the copy: the junction is chained over 1.1 tolerances.  The
+      // triangle at (0, 0) came once along the copy, once passing the
+      // junction at the diagonal's crossing, and was kept twice.  Reversed
+      // curves find it once, cutting across the junction: the sliver inside
+      // it falls either way.
+      {"ShortCopyOfALineEndInsideASpreadJunctionGivesItsTriangleOnce",
+       "L 0 0 0.0011 0 / L 0 1 0.5 0 / L 2 0 0 0 / L 1 1 0 -0.0004999999999999449 / L 0 1 1 0", 1e-3, true},
+      // Two overlapping lines along y = 0 and a circle touching them at
+      // (0.0011, 0), 1.1 tolerances from the first line's start: once the
+      // chords had split the faces off, the loop left in hand ran out along
+      // the lines and back, its ends in that junction, and came out as a
+      // region without area.  A pick in the half disc below still finds
+      // nothing (open).
+      {"LoopLeftOutAndBackAlongTwoOverlappingLinesIsNoRegion",
+       "L 0 0 1 0 / A 0 0 1 180 360 / L 0.5 0 -2 0 / L 0 0.999999999999 0.999999999999 -0.000500000000000056 / "
+       "A 0.0011 0.999999999999 0.999999999999 0 180 / A 0.0011 0.999999999999 0.999999999999 180 360",
+       1e-3, false, false},
   };
 }
 
