@@ -65,6 +65,13 @@ inline OutRay LeavingRay(const CGraphCurveParam& x) {
   return {x.GetStartVector(), x.GetStartCurvature(), RunChordSq(x)};
 }
 
+/// How far short of both pieces' ends, in tolerances, the crossing of the
+/// junction-crossing test must come.  A whole tolerance turned away a small
+/// arc leaving a corner that crosses a line out of the same corner half a
+/// tolerance before its end: ranked by the tangents, the arc lay on the wrong
+/// side of the line and two regions overlapped.
+constexpr double kCrossAgainEndMargin = 0.5;
+
 /// True when rays `a` and `b` leave a small angle apart but bend towards
 /// each other and cross again inside both pieces, never more than `tol`
 /// apart before that: the crossing fell into the junction and holds no place
@@ -77,7 +84,7 @@ inline bool CrossAgainInsideJunction(const OutRay& a, const OutRay& b, double to
   const double dk = b.k - a.k;
   if (!(cross * dk < 0.0)) return false;
   if (cross * cross > 2.0 * tol * std::fabs(dk)) return false;
-  const double s = 2.0 * std::fabs(cross) / std::fabs(dk) + tol;
+  const double s = 2.0 * std::fabs(cross) / std::fabs(dk) + kCrossAgainEndMargin * tol;
   return s * s < a.chordSq && s * s < b.chordSq;
 }
 

@@ -193,6 +193,20 @@ std::vector<BoundedDrawing> JunctionDrawings() {
        "L 0 0 1 0 / A 0 0 1 180 360 / L 0.5 0 -2 0 / L 0 0.999999999999 0.999999999999 -0.000500000000000056 / "
        "A 0.0011 0.999999999999 0.999999999999 0 180 / A 0.0011 0.999999999999 0.999999999999 180 360",
        1e-3, false, false},
+      // A half circle of about the tolerance's radius stands on the corner
+      // of a triangle, leaving it along one side, and a line out of the
+      // same corner crosses it half a tolerance short of its far end; the
+      // crossing falls into the corner's junction.  Ranked by their tangents
+      // the arc lay clockwise of the line, and the big region overlapped
+      // the one the line cuts off.
+      {"SmallArcOnACornerCrossingALineFromItInsideTheJunction",
+       "L 0 0 1 0 / L 0 0 0 1 / L 0 0.0011 1 1.0000000000000002 / L 0 1 1 0 / L 0 1 1 0 / A 9e-04 9e-04 9e-04 0 180",
+       1e-3, true},
+      // The same at the square's corner (1, 0), the half circle of radius
+      // one tolerance crossing the diagonal out of it.
+      {"ArcOfTheToleranceRoundACornerCrossingTheDiagonalInsideTheJunction",
+       "L 1 0 1 1 / L 0 1 1 0 / L 7.041447400797564e-09 4.77830976247673e-299 1 0 / A 1 0 0.001 0 180 / L 1 1 0 0",
+       1e-3, true},
   };
 }
 
