@@ -11,8 +11,6 @@
 // candidates per graph curve (the boxes overlapping its enlarged box, which
 // is all that intake intersects).  peakRSS_MiB is the process's peak so far.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -22,6 +20,7 @@
 #include "qel/kernel/arc2d.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/line2d.h"
+#include "bench_memory.h"
 #include "qel/search_graph.h"
 
 namespace {
@@ -65,16 +64,8 @@ void AddShape(CSearchGraph& g, const Shape& s) {
   }
 }
 
-size_t HeapInUse() {
-  const struct mallinfo2 mi = mallinfo2();
-  return mi.uordblks + mi.hblkhd;
-}
-
-double PeakRssMiB() {
-  struct rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss / 1024.0;
-}
+using qel_bench::HeapInUse;
+using qel_bench::PeakRssMiB;
 
 // Boxes overlapping each graph curve's enlarged box, the curve itself
 // excluded: the candidates that intake intersects, counted both ways.
@@ -164,12 +155,13 @@ std::vector<qel::CCurve2d*> ShapeCurves(const std::vector<Shape>& drawing) {
   return out;
 }
 
-void BM_IntakeBatchSegmentsAndArcs(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const std::vector<Shape> drawing = RandomDrawing(n, true, 20240611u + n);
+// One batch intake per iteration, on range(1) threads, of the curves
+// `make` gives (made afresh each time, outside the timing).
+template <class Make>
+void TimeBatch(benchmark::State& state, Make make) {
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<qel::CCurve2d*> curves = ShapeCurves(drawing);
+    std::vector<qel::CCurve2d*> curves = make();
     CSearchGraph* g = new CSearchGraph();
     g->intakeThreads = static_cast<unsigned int>(state.range(1));
     state.ResumeTiming();
@@ -178,26 +170,25 @@ void BM_IntakeBatchSegmentsAndArcs(benchmark::State& state) {
     delete g;
     state.ResumeTiming();
   }
+}
+
+void BM_IntakeBatchSegmentsAndArcs(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Shape> drawing = RandomDrawing(n, true, 20240611u + n);
+  TimeBatch(state, [&] { return ShapeCurves(drawing); });
   state.SetItemsProcessed(state.iterations() * n);
 }
 
 void BM_IntakeBatchGrid(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
+  TimeBatch(state, [k] {
     std::vector<qel::CCurve2d*> curves;
     for (int i = 0; i < k; ++i) {
       curves.push_back(new qel::CLine2d(CVec2<double>(-0.5, i), CVec2<double>(k - 0.5, i)));
       curves.push_back(new qel::CLine2d(CVec2<double>(i, -0.5), CVec2<double>(i, k - 0.5)));
     }
-    CSearchGraph* g = new CSearchGraph();
-    g->intakeThreads = static_cast<unsigned int>(state.range(1));
-    state.ResumeTiming();
-    g->AddCurves(curves, false);
-    state.PauseTiming();
-    delete g;
-    state.ResumeTiming();
-  }
+    return curves;
+  });
   state.SetItemsProcessed(state.iterations() * 2 * k);
 }
 

@@ -10,8 +10,6 @@
 // released); the ...KeepingPieces variants keep the piece lists, whose
 // spare capacity it shows.  peakRSS_MiB is the process's peak so far.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "qel/kernel/kernel.h"
+#include "bench_memory.h"
 #include "qel/search_graph.h"
 
 namespace {
@@ -70,16 +69,8 @@ void DrawRandomCircles(CSearchGraph& g, int n) {
   }
 }
 
-size_t HeapInUse() {
-  const struct mallinfo2 mi = mallinfo2();
-  return mi.uordblks + mi.hblkhd;
-}
-
-double PeakRssMiB() {
-  struct rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss / 1024.0;
-}
+using qel_bench::HeapInUse;
+using qel_bench::PeakRssMiB;
 
 template <class Draw>
 void RunSearch(benchmark::State& state, Draw draw, bool keepPieces = false) {
