@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,14 +49,14 @@ double Tolerance() { return qel::CSearchGraph().GetDistEpsilon(); }
 
 struct Case {
   std::string label;  // as the benchmarks and the table name it
-  std::string spec;   // a drawing name or a file
+  std::string source;   // a drawing name or a file
   qel_regions::Drawing drawing;
   std::vector<PeerCurve> peerCurves;
 };
 
 bool Load(Case& c) {
   std::string error;
-  if (!qel_digest::LoadDrawing(c.spec, 0, c.drawing, error)) {
+  if (!qel_digest::LoadDrawing(c.source, 0, c.drawing, error)) {
     std::fprintf(stderr, "bench_compare_peers: %s\n", error.c_str());
     return false;
   }
@@ -115,9 +116,9 @@ long StatusKiB(const char* key) {
 // The child: loads the drawing, gives back what loading freed, starts the
 // high-water mark of resident memory afresh, runs the engine once and
 // prints how far the mark rose above what was resident before the run.
-int PeakChild(const std::string& spec, const std::string& engine) {
+int PeakChild(const std::string& source, const std::string& engine) {
   Case c;
-  c.spec = spec;
+  c.source = source;
   if (!Load(c)) return 1;
   malloc_trim(0);
   const long before = StatusKiB("VmRSS");
@@ -139,19 +140,40 @@ int PeakChild(const std::string& spec, const std::string& engine) {
 // allocator count; cached, as the benchmark function runs more than once.
 double PeakMiB(const Case& c, const std::string& engine) {
   static std::map<std::string, double> peaks;
-  const std::string key = c.spec + "\n" + engine;
+  const std::string key = c.source + "\n" + engine;
   const auto it = peaks.find(key);
   if (it != peaks.end()) return it->second;
   double mib = -1.0;
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
+  int out[2];
+  if (n > 0 && pipe(out) == 0) {
     self[n] = '\0';
-    const std::string command = std::string("'") + self + "' --peak '" + c.spec + "' " + engine;
-    if (FILE* child = popen(command.c_str(), "r")) {
+    // The drawing's path goes to the child as an argument of its own, never
+    // through a shell, so no character in it can change what runs.
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(self, self, "--peak", c.source.c_str(), engine.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    if (pid > 0) {
       long kib = -1;
-      if (std::fscanf(child, "%ld", &kib) != 1) kib = -1;
-      if (pclose(child) == 0 && kib >= 0) mib = static_cast<double>(kib) / 1024.0;
+      if (FILE* child = fdopen(out[0], "r")) {
+        if (std::fscanf(child, "%ld", &kib) != 1) kib = -1;
+        std::fclose(child);
+      } else {
+        close(out[0]);
+      }
+      int status = 0;
+      if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && kib >= 0) {
+        mib = static_cast<double>(kib) / 1024.0;
+      }
+    } else {
+      close(out[0]);
     }
   }
   peaks.emplace(key, mib);
@@ -260,12 +282,12 @@ int main(int argc, char** argv) {
   for (const char* name : kGenerated) {
     cases.push_back(std::make_unique<Case>());
     cases.back()->label = name;
-    cases.back()->spec = name;
+    cases.back()->source = name;
   }
   if (Exists(kRealDrawing)) {
     cases.push_back(std::make_unique<Case>());
     cases.back()->label = "A_000217.dxf";
-    cases.back()->spec = kRealDrawing;
+    cases.back()->source = kRealDrawing;
   } else {
     std::fprintf(stderr, "bench_compare_peers: %s is not there; the real drawing is left out\n", kRealDrawing);
   }

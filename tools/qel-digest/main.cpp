@@ -40,7 +40,7 @@ const char* Status(const qel::CSearchGraph& graph) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string spec;
+  std::string source;
   uint64_t seed = 0;
   double tol = 0.0;
   bool tolSet = false, list = false;
@@ -56,25 +56,25 @@ int main(int argc, char** argv) {
     } else if (arg == "--help") {
       std::cout << kUsage;
       return 0;
-    } else if (spec.empty() && arg[0] != '-') {
-      spec = arg;
+    } else if (source.empty() && arg[0] != '-') {
+      source = arg;
     } else {
       std::cerr << kUsage;
       return 2;
     }
   }
-  if (spec.empty()) {
+  if (source.empty()) {
     std::cerr << kUsage;
     return 2;
   }
   qel_regions::Drawing drawing;
   std::string error;
-  if (!qel_digest::LoadDrawing(spec, seed, drawing, error)) {
+  if (!qel_digest::LoadDrawing(source, seed, drawing, error)) {
     std::cerr << "qel-digest: " << error << '\n';
     return 1;
   }
 
-  std::string line = spec + " seed " + std::to_string(seed) + " curves " + std::to_string(drawing.Curves().size());
+  std::string line = source + " seed " + std::to_string(seed) + " curves " + std::to_string(drawing.Curves().size());
   {
     qel::CSearchGraph graph;
     Fill(graph, drawing, tolSet ? &tol : nullptr);

@@ -182,12 +182,12 @@ bool MakeNamedDrawing(const std::string& name, uint64_t seed, Drawing& drawing, 
   return true;
 }
 
-bool LoadDrawing(const std::string& spec, uint64_t seed, Drawing& drawing, std::string& error) {
+bool LoadDrawing(const std::string& source, uint64_t seed, Drawing& drawing, std::string& error) {
   struct stat st;
-  if (stat(spec.c_str(), &st) != 0) return MakeNamedDrawing(spec, seed, drawing, error);
+  if (stat(source.c_str(), &st) != 0) return MakeNamedDrawing(source, seed, drawing, error);
   qel_regions::ReadError why;
-  if (qel_regions::ReadDrawingFile(spec, drawing, why)) return true;
-  error = spec + ": " + why.Text();
+  if (qel_regions::ReadDrawingFile(source, drawing, why)) return true;
+  error = source + ": " + why.Text();
   return false;
 }
 

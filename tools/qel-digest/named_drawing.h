@@ -23,8 +23,8 @@ namespace qel_digest {
 /// unknown name or a count out of range.
 bool MakeNamedDrawing(const std::string& name, uint64_t seed, qel_regions::Drawing& drawing, std::string& error);
 
-/// A drawing file (DXF or text, read by the tool's readers) when `spec`
+/// A drawing file (DXF or text, read by the tool's readers) when `source`
 /// names a file that exists, otherwise the named drawing.
-bool LoadDrawing(const std::string& spec, uint64_t seed, qel_regions::Drawing& drawing, std::string& error);
+bool LoadDrawing(const std::string& source, uint64_t seed, qel_regions::Drawing& drawing, std::string& error);
 
 }  // namespace qel_digest
