@@ -15,15 +15,15 @@ namespace qel {
 namespace walk {
 namespace {
 
-// Whether `pred` holds for a place of `place`'s position in `places`: the
+// Whether `pred` holds for a place of `place`'s position on `curve`: the
 // places chained to it within `tol`, as GetSamePlaceList gathers them, but
 // visited in place, since the choice of the next piece allocates nothing.
 template <class Pred>
-bool AnyAtPosition(const std::vector<CGraphPlace*>& places, const CGraphPlace* place, double tol, Pred pred) {
+bool AnyAtPosition(CGraphCurve* curve, const CGraphPlace* place, double tol, Pred pred) {
+  const std::ptrdiff_t i = curve->IndexOfPlace(place);
+  if (i < 0) return false;
+  const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
-  std::ptrdiff_t i = 0;
-  while (i < n && places[i] != place) ++i;
-  if (i == n) return false;
   for (std::ptrdiff_t j = i; j < n && (j == i || EqualWithin(places[j]->t, places[j - 1]->t, tol)); ++j) {
     if (pred(places[j])) return true;
   }
@@ -36,10 +36,10 @@ bool AnyAtPosition(const std::vector<CGraphPlace*>& places, const CGraphPlace* p
 // Whether `p` is a place of the junction at `at` on `c` (the places
 // GetJunctionPlaceList gathers) or the twin of one.
 bool InJunction(CGraphCurve* c, const CGraphPlace* at, const CGraphPlace* p, double tol) {
-  return AnyAtPosition(*c->GetPlaceList(), at, tol, [&](const CGraphPlace* s) {
+  return AnyAtPosition(c, at, tol, [&](const CGraphPlace* s) {
     if (s == p || s->twin == p) return true;
     if (!s->twin || !s->otherCurve) return false;
-    return AnyAtPosition(*s->otherCurve->GetPlaceList(), s->twin, tol,
+    return AnyAtPosition(s->otherCurve, s->twin, tol,
                          [&](const CGraphPlace* q) { return q == p || q->twin == p; });
   });
 }
