@@ -587,8 +587,9 @@ class QEL_SEARCH_API CSearchGraph {
   /// tolerance: kPosInside, kPosOnBoundary or kPosOutside.
   ValuePosition GetPointPolygonPosition(const CVec2<double>& pt, CPolygon* polygon);
 
-  /// True when the pieces enclose less than `distEpsilon` squared: no
-  /// region, whatever way they run.
+  /// True when the pieces enclose no area: their mean width (area over
+  /// perimeter) is below the kernel's `g_DistEpsilon`, as where they run out
+  /// and back along each other.  No region, whatever way they run.
   bool EnclosesNoArea(const std::vector<CGraphCurveParam>& pieces);
   /// True when the pieces form a valid loop of real extent (area above
   /// `distEpsilon` squared, mean width above `distEpsilon`) running

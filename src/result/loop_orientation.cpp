@@ -7,6 +7,7 @@
 
 #include "qel/graph_place.h"
 #include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
 #include "result/kernel_hold.h"
@@ -54,8 +55,11 @@ bool IsSpur(const CGraphCurveParam& cur, const CGraphCurveParam& next, double to
 bool CSearchGraph::EnclosesNoArea(const std::vector<CGraphCurveParam>& pieces) {
   if (pieces.empty()) return true;
   const KernelHold<CLoop> loop = PieceLoop(pieces.data(), pieces.size());
-  // Written so that a NaN area counts as none.
-  return !(std::fabs(loop->Area()) >= distEpsilon * distEpsilon);
+  // Mean width (area / perimeter) below the kernel's tolerance: pieces
+  // running out and back along each other.  A small face of the drawing,
+  // even one under the graph's tolerance squared, keeps its area.  Written
+  // so that a NaN area counts as none.
+  return !(std::fabs(loop->Area()) >= g_DistEpsilon * loop->Perimeter());
 }
 
 bool CSearchGraph::IsAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces) {

@@ -193,6 +193,19 @@ std::vector<BoundedDrawing> JunctionDrawings() {
        "L 0 0 1 0 / A 0 0 1 180 360 / L 0.5 0 -2 0 / L 0 0.999999999999 0.999999999999 -0.000500000000000056 / "
        "A 0.0011 0.999999999999 0.999999999999 0 180 / A 0.0011 0.999999999999 0.999999999999 180 360",
        1e-3, false, false},
+      // Three lines cross round a triangle of area 8e-7 (sides about 1.7
+      // tolerances), below the tolerance squared but a face all the same:
+      // the loop left once the chords had split the rest off is kept.
+      {"SmallTriangleLeftAfterTheChordsIsARegion",
+       "L 51.122299872056601 85.042776849822928 61.227323316775397 21.49196868557144 / "
+       "L 4.6636517430507931 32.126195282303122 59.829752220076529 85.861840493890043 / "
+       "L 41.523255502864579 62.333384264986321 36.473495534177339 88.920810964157099 / "
+       "L 94.314987524470354 83.907644362716155 77.173592616753368 2.8260463223195638 / "
+       "L 71.354941915650656 61.18043431935952 33.598087319142614 76.546543332725918 / "
+       "L 19.133071728592714 37.067971310147065 59.047308889298257 6.543643522512288 / "
+       "L 52.749451043308603 51.26238639817484 0.76770801566820701 50.275340323815051 / "
+       "L 48.377384765462644 88.621070912074046 17.766714136434103 3.9585914556995978",
+       1e-3, false},
       // A half circle of about the tolerance's radius stands on the corner
       // of a triangle, leaving it along one side, and a line out of the
       // same corner crosses it half a tolerance short of its far end; the
