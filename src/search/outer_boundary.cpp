@@ -204,8 +204,11 @@ class OuterWalk {
         Undeal(cur_.startPlace);
         return false;
       }
+      // The whole far position is shut: through another place there the
+      // piece comes to the same dead end, and between copies of one curve
+      // it would be walked again once per copy.
       DirectPlaceMarks marks;
-      path_.StepBack(g_, cur_, DeadEndClose::kEndPlace, marks);
+      path_.StepBack(g_, cur_, DeadEndClose::kEndPosition, marks);
     }
     return cur_.endPlace != nullptr;
   }
