@@ -365,7 +365,15 @@ class RegionDivision {
         chord.Push(cur);
         cur = next;
       } else if (chord.Empty()) {
+        // The whole far position is shut, as a step back shuts it: through
+        // another place there the piece comes to the same dead end, and
+        // between copies of one curve it would be tried once per copy.
         DealEnds(cur);
+        if (cur.curve && cur.endPlace) {
+          pieceEnd_.clear();
+          g_.GetSamePlaceList(cur.curve, cur.endPlace, pieceEnd_);
+          for (CGraphPlace* p : pieceEnd_) Deal(p);
+        }
         if (cur.curve == a.curve) Undeal(cur.startPlace);
         return Chord::kAbandoned;
       } else {
