@@ -1,7 +1,8 @@
 // All-regions search on drawings that grow: a K x K grid of lines
 // ((K-1)^2 cells), random segments at a fixed density (one large tangled
 // group and many small ones), random circles at a fixed density and copies
-// of one line (junctions of as many curves as there are copies), and
+// of one line (junctions of as many curves as there are copies), such
+// copies through a circle (dead ends at every copy's ends), and
 // separate squares (as many islands as regions).  The
 // graph is built once per size; each iteration is one search, releasing the
 // polygons it returns.  "s_per_region" is the time of one search divided by
@@ -109,6 +110,14 @@ void DrawCopiesOfOneLine(CSearchGraph& g, int n) {
   for (int i = 0; i < n; ++i) g.AddLine(Pt(0, 0), Pt(1, 1));
 }
 
+// n copies of a line from a circle's centre out through the circle: every
+// copy runs out of the circle to a dead end and in to another, and the
+// circle is crossed where all of them cross it.
+void DrawCopiesThroughCircle(CSearchGraph& g, int n) {
+  g.AddCurve(new qel::CArc2d(Pt(0, 0), 1.0), false);
+  for (int i = 0; i < n; ++i) g.AddLine(Pt(0, 0), Pt(1, 1));
+}
+
 // K x K separate unit squares two units apart: as many groups, and as many
 // islands to match with regions, as squares.
 void DrawSeparateSquares(CSearchGraph& g, int k) {
@@ -127,6 +136,7 @@ void DrawSeparateSquares(CSearchGraph& g, int k) {
 void BM_SearchAllGrid(benchmark::State& state) { RunSearch(state, DrawGrid); }
 void BM_SearchAllSeparateSquares(benchmark::State& state) { RunSearch(state, DrawSeparateSquares); }
 void BM_SearchAllCopiesOfOneLine(benchmark::State& state) { RunSearch(state, DrawCopiesOfOneLine); }
+void BM_SearchAllCopiesThroughCircle(benchmark::State& state) { RunSearch(state, DrawCopiesThroughCircle); }
 void BM_SearchAllRandomSegments(benchmark::State& state) { RunSearch(state, DrawRandomSegments); }
 void BM_SearchAllRandomCircles(benchmark::State& state) { RunSearch(state, DrawRandomCircles); }
 void BM_SearchAllGridKeepingPieces(benchmark::State& state) { RunSearch(state, DrawGrid, true); }
@@ -137,6 +147,7 @@ BENCHMARK(BM_SearchAllRandomSegments)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 BENCHMARK(BM_SearchAllRandomCircles)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllSeparateSquares)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllCopiesOfOneLine)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllCopiesThroughCircle)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

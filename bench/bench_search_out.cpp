@@ -1,6 +1,7 @@
 // Outer boundary search on drawings that grow: n separate small squares
 // (n boundaries, all kept), and n random segments at a fixed density (one
-// large tangled group and many small ones).  The graph is built once per
+// large tangled group and many small ones), and n copies of a line out
+// through a circle (n dead ends at one junction).  The graph is built once per
 // size; each iteration is one search, releasing the polygons it returns.
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,12 @@ void DrawRandomSegments(CSearchGraph& g, int n) {
   }
 }
 
+// n copies of a line from a circle's centre out through the circle.
+void DrawCopiesThroughCircle(CSearchGraph& g, int n) {
+  g.AddCurve(new qel::CArc2d(Pt(0, 0), 1.0), false);
+  for (int i = 0; i < n; ++i) g.AddLine(Pt(0, 0), Pt(1, 1));
+}
+
 template <class Draw>
 void RunSearch(benchmark::State& state, Draw draw) {
   const int n = static_cast<int>(state.range(0));
@@ -68,6 +75,7 @@ void RunSearch(benchmark::State& state, Draw draw) {
 
 void BM_SearchOutSeparateSquares(benchmark::State& state) { RunSearch(state, DrawSquares); }
 void BM_SearchOutRandomSegments(benchmark::State& state) { RunSearch(state, DrawRandomSegments); }
+void BM_SearchOutCopiesThroughCircle(benchmark::State& state) { RunSearch(state, DrawCopiesThroughCircle); }
 
 BENCHMARK(BM_SearchOutSeparateSquares)
     ->RangeMultiplier(10)
@@ -79,6 +87,7 @@ BENCHMARK(BM_SearchOutRandomSegments)
     ->Range(100, 100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oAuto);
+BENCHMARK(BM_SearchOutCopiesThroughCircle)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
