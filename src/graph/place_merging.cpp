@@ -15,6 +15,7 @@
 #include "qel/graph_place.h"
 #include "qel/kernel/box2.h"
 #include "qel/kernel/constants.h"
+#include "qel/kernel/curv_curv_int.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/curve2d_mindist.h"
 #include "qel/search_graph.h"
@@ -153,6 +154,103 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   if (AddCrossingPair(x, at->t, at->point, y, bt->t, bt->point, eps)) near.Added(y);
 }
 
+// Whether `t` is an end of the curve `x`.
+bool AtEndOf(const CGraphCurve* x, double t) {
+  const CCurve2d* k = x->curve;
+  return k && !k->IsClosed() &&
+         (EqualWithin(t, k->StartT(), g_DistEpsilon) || EqualWithin(t, k->EndT(), g_DistEpsilon));
+}
+
+// Where X, whose end touches c with `onX` (twin `onC`), goes through c
+// itself within `reach` of both places: found at the kernel's tolerance, at
+// which an end near c is no meeting.
+bool CrossingBehindEndTouch(CGraphCurve* c, CGraphPlace* onC, CGraphCurve* x, CGraphPlace* onX, double reach,
+                            double& tc, double& tx) {
+  CCurvCurvIntersector intersector;
+  intersector.distEpsilon = g_DistEpsilon;
+  CCurvCurvInt* head = nullptr;
+  intersector.Intersect(c->curve, x->curve, &head);
+  bool found = false;
+  double best = reach;
+  for (const CCurvCurvInt* r = head; r; r = r->next) {
+    if (r->overlap) continue;
+    const CVec2<double> pc = r->first1.point;
+    const CVec2<double> px = r->first2.point;
+    if (!WithinDistance(px, onX->point, reach)) continue;
+    const double d = std::sqrt(SqDist(pc, onC->point));
+    if (d > best) continue;
+    best = d;
+    tc = r->first1.t;
+    tx = r->first2.t;
+    found = true;
+  }
+  intersector.ClearCurvCurvInt(head);
+  return found;
+}
+
+// Two places of c within eps, `a` crossing X and `b` crossing Y, where X
+// and Y lie farther than eps apart and cross nowhere near: one position of
+// c that X and Y do not see as one junction, so that a walk arriving on c
+// takes them for one while walks on X and Y do not, and the regions no
+// longer tile.  Where that comes of an end of X touching c, while X goes
+// through c a little farther back, the meeting moves to that crossing when
+// it lies on c beyond the tolerance of `b`: the two positions part as the
+// curves do.  X's end is left as a stub.  Returns whether places moved.
+bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, double eps) {
+  if (std::fabs(a->t - b->t) > eps || a->otherCurve == b->otherCurve) return false;
+  if (!c->curve || !a->otherCurve || !b->otherCurve || !a->twin || !b->twin) return false;
+  if (WithinDistance(a->twin->point, b->twin->point, eps)) return false;
+  const double reach = 2.0 * eps;
+  if (CrossesNear(a->otherCurve, a->twin, b->otherCurve, reach) ||
+      CrossesNear(b->otherCurve, b->twin, a->otherCurve, reach)) {
+    return false;
+  }
+  for (CGraphPlace* p : {a, b}) {
+    const CGraphPlace* stay = p == a ? b : a;
+    CGraphCurve* x = p->otherCurve;
+    CGraphPlace* onX = p->twin;
+    if (!x->curve || onX->twin != p || !AtEndOf(x, onX->t)) continue;
+    double tc = 0.0;
+    double tx = 0.0;
+    if (!CrossingBehindEndTouch(c, p, x, onX, reach, tc, tx) || AtEndOf(x, tx) || EqualWithin(tc, stay->t, eps)) {
+      continue;
+    }
+    p->t = tc;
+    p->point = c->curve->GetPoint(tc);
+    onX->t = tx;
+    onX->point = x->curve->GetPoint(tx);
+    const auto byT = [](const CGraphPlace* l, const CGraphPlace* r) { return l->t < r->t; };
+    for (CGraphCurve* k : {c, x}) {
+      std::stable_sort(k->GetPlaceList()->begin(), k->GetPlaceList()->end(), byT);
+      k->PlacesRearranged();
+    }
+    for (CGraphPlace* r : {p, onX}) {
+      r->SetIsTangentCached(false);
+      r->SetIsCurvatureCached(false);
+    }
+    return true;
+  }
+  return false;
+}
+
+// Every position that PartEndTouchFromJunction parts.  Junctions that
+// UniteJunctionPositions made whole are left: their curves cross by now.
+void PartEndTouchesFromJunctions(const std::vector<CGraphCurve*>& curves, double eps) {
+  for (CGraphCurve* c : curves) {
+    std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    // A place moves so once, off its curve's end; after a move the list is
+    // in order again and its scan begins afresh.
+    std::size_t i = 0;
+    while (i + 1 < places.size()) {
+      bool moved = false;
+      for (std::size_t j = i + 1; j < places.size() && places[j]->t <= places[i]->t + eps && !moved; ++j) {
+        moved = PartEndTouchFromJunction(c, places[i], places[j], eps);
+      }
+      i = moved ? 0 : i + 1;
+    }
+  }
+}
+
 // Points at which a stretch of a curve is looked at to tell whether it
 // stays near its ends.
 constexpr int kCurlSamples = 16;
@@ -210,6 +308,7 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
     }
   }
   UniteJunctionPositions();
+  PartEndTouchesFromJunctions(curveList, eps);
   BringTwinsTogether();
   // The repairs move places along their curves, by up to twice the
   // tolerance: a moved place can pass a neighbour.
@@ -534,8 +633,8 @@ bool CSearchGraph::MeetAtOneJunction(CGraphCurve* c, CGraphPlace* before, CGraph
     if (!x || !p->twin || x == c || !CrossesClearlyOrEndsOn(c, p, eps)) continue;
     const std::vector<CGraphPlace*>& onX = *x->GetPlaceList();
     const double tx = p->twin->t;
-    auto from = std::lower_bound(onX.begin(), onX.end(), tx - reach,
-                                 [](const CGraphPlace* a, double t) { return a->t < t; });
+    auto from =
+        std::lower_bound(onX.begin(), onX.end(), tx - reach, [](const CGraphPlace* a, double t) { return a->t < t; });
     for (CGraphPlace* q : there) {
       CGraphCurve* y = q->otherCurve;
       if (!y || !q->twin || y == c || y == x || !CrossesClearlyOrEndsOn(c, q, eps)) continue;
@@ -599,8 +698,7 @@ bool CSearchGraph::ProcessPlacesIn2DisEpsilonFromSameCurve(CGraphCurve* c, CGrap
   return destroyed;
 }
 
-bool CSearchGraph::IsBoundaryPts(CCurve2d* c1, CCurve2d* c2, double, double tB, double tAt, double,
-                                 double tol) {
+bool CSearchGraph::IsBoundaryPts(CCurve2d* c1, CCurve2d* c2, double, double tB, double tAt, double, double tol) {
   if (!c1 || !c2) return false;
   const bool bAtEnd = EqualWithin(tB, c1->EndT(), tol) || EqualWithin(tB, c1->StartT(), tol);
   const bool atAtEnd = EqualWithin(tAt, c2->EndT(), tol) || EqualWithin(tAt, c2->StartT(), tol);
