@@ -18,7 +18,10 @@ using namespace qel_regions;
 
 namespace {
 
-enum ExitCode { kOk = 0, kBadDrawing = 1, kBadCommandLine = 2, kBadOutput = 3, kInternal = 4 };
+enum ExitCode { kOk = 0, kBadDrawing = 1, kBadCommandLine = 2, kBadOutput = 3, kPickFoundNothing = 4, kInternal = 5 };
+
+// The leaks of a failed pick named on standard error; the JSON has them all.
+constexpr size_t kLeaksTold = 3;
 
 int Run(int argc, char** argv) {
   Options options;
@@ -53,6 +56,25 @@ int Run(int argc, char** argv) {
                  options.drawing.c_str());
   }
 
+  bool pickFailed = false;
+  for (const PickOutcome& pick : result.picks) {
+    if (pick.region >= 0) continue;
+    pickFailed = true;
+    std::string where;
+    for (size_t k = 0; k < pick.leaks.size() && k < kLeaksTold; ++k) {
+      const FreeEndOut& f = pick.leaks[k];
+      char text[160];
+      if (f.hasNearest) {
+        std::snprintf(text, sizeof text, "%s(%g, %g) gap %g", k ? "; " : "", f.point.x, f.point.y, f.gap);
+      } else {
+        std::snprintf(text, sizeof text, "%s(%g, %g)", k ? "; " : "", f.point.x, f.point.y);
+      }
+      where += text;
+    }
+    std::fprintf(stderr, "qel-regions: %s: no closed region around (%g, %g)%s%s\n", options.drawing.c_str(),
+                 pick.point.x, pick.point.y, where.empty() ? "" : "; it leaks at ", where.c_str());
+  }
+
   WriteRegionsJson(std::cout, options.drawing, drawing, result);
   std::cout.flush();
   if (!std::cout) {
@@ -69,7 +91,7 @@ int Run(int argc, char** argv) {
       return kBadOutput;
     }
   }
-  return kOk;
+  return pickFailed ? kPickFoundNothing : kOk;
 }
 
 }  // namespace

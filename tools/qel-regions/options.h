@@ -19,6 +19,8 @@ struct Options {
   std::vector<qel::CVec2<double>> picks;
   bool toleranceSet = false;
   double tolerance = 0.0;
+  /// Widest gap the graph bridges (0: none).
+  double gap = 0.0;
   std::string svgPath;
   bool help = false;
 };

@@ -13,10 +13,32 @@ enum class SearchMode { kAll, kPick, kOuter };
 /// "all", "pick" or "outer".
 const char* ModeName(SearchMode mode);
 
+/// A line the graph added across a gap.
+struct BridgeOut {
+  qel::CVec2<double> from, to;
+  double width = 0.0;
+  bool toFreeEnd = false;  ///< to another free end (else to a point of a curve)
+};
+
+/// A curve end no other curve meets, and the nearest other free end or
+/// curve point (when one lies within the search radius).
+struct FreeEndOut {
+  qel::CVec2<double> point;
+  bool hasNearest = false;
+  qel::CVec2<double> nearest;
+  double gap = 0.0;
+  bool bridged = false;
+  /// Inside a region found: a spur or dangling curve, not a leak.
+  bool spur = false;
+};
+
 /// One pick point and the region found around it.
 struct PickOutcome {
   qel::CVec2<double> point;
   int region = -1;  ///< index into RegionResult::polygons, -1 when none was found
+  /// When no region was found: where the region around the point leaks,
+  /// the narrowest gap first.
+  std::vector<FreeEndOut> leaks;
 };
 
 /// What a search run produced, for the writers.  Owns its polygons: each is
@@ -30,6 +52,12 @@ struct RegionResult {
   SearchMode mode = SearchMode::kAll;
   /// The graph's distance tolerance in use.
   double tolerance = 0.0;
+  /// The gap size in use (0: no bridges).
+  double gap = 0.0;
+  /// The bridges the graph added, in its order.
+  std::vector<BridgeOut> bridges;
+  /// All and outer modes: every free end of the drawing.
+  std::vector<FreeEndOut> freeEnds;
   /// False when a search stopped at its work bound: the regions are those
   /// it had finished.
   bool complete = true;

@@ -1,5 +1,6 @@
 #include "region_search.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "qel/kernel/curve2d.h"
@@ -8,6 +9,39 @@
 
 namespace qel_regions {
 namespace {
+
+// How far the tool looks for the other side of a gap: a tenth of the
+// drawing's extent, and at least the gap size.
+double GapSearchRadius(qel::CSearchGraph& graph, const Options& options) {
+  const qel::CBox2<double> b = graph.GetBoundingBox();
+  return std::max(options.gap, std::max(b.maxX - b.minX, b.maxY - b.minY) / 10.0);
+}
+
+FreeEndOut Out(const qel::FreeEnd& f) {
+  FreeEndOut o;
+  o.point = f.point;
+  o.hasNearest = f.nearestCurve != nullptr;
+  o.nearest = f.nearestPoint;
+  o.gap = f.gap;
+  o.bridged = f.bridged;
+  return o;
+}
+
+// Free ends inside a region found are spurs or dangling curves there.
+void ListFreeEnds(qel::CSearchGraph& graph, const Options& options, RegionResult& result) {
+  for (const qel::FreeEnd& f : graph.GetFreeEnds(GapSearchRadius(graph, options))) {
+    FreeEndOut o = Out(f);
+    if (result.mode == SearchMode::kAll) {
+      for (qel::CPolygon* p : result.polygons) {
+        if (p && graph.PolygonContainPoint(p, f.point)) {
+          o.spur = true;
+          break;
+        }
+      }
+    }
+    result.freeEnds.push_back(o);
+  }
+}
 
 void NoteStatus(const qel::CSearchGraph& graph, RegionResult& result) {
   if (graph.GetSearchStatus() != qel::CSearchGraph::SearchStatus::kComplete) result.complete = false;
@@ -20,6 +54,7 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
   if (options.toleranceSet) graph.SetDistEpsilon(options.tolerance);
   result.mode = options.mode;
   result.tolerance = graph.GetDistEpsilon();
+  graph.SetGapTolerance(options.gap);
 
   // The graph may cut what it is handed; the drawing keeps its originals
   // for the picture.  One batch, so that the crossings are computed in
@@ -36,6 +71,12 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
       ++result.curvesRejected;
     }
   }
+
+  if (options.gap > 0.0) {
+    progress.Status("bridging gaps...");
+    for (const qel::GapBridge& b : graph.GetBridges()) result.bridges.push_back({b.from, b.to, b.width, b.toFreeEnd});
+  }
+  result.gap = graph.GetGapTolerance() > 0.0 ? std::max(graph.GetGapTolerance(), graph.GetDistEpsilon()) : 0.0;
 
   switch (options.mode) {
     case SearchMode::kAll: {
@@ -71,6 +112,10 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
         if (found && rec.polygon) {
           outcome.region = static_cast<int>(result.polygons.size());
           result.polygons.push_back(rec.polygon);
+        } else {
+          for (const qel::FreeEnd& f : graph.GetLeaks(outcome.point, GapSearchRadius(graph, options))) {
+            outcome.leaks.push_back(Out(f));
+          }
         }
         rec.Clear();
         result.picks.push_back(outcome);
@@ -78,6 +123,7 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
       break;
     }
   }
+  if (options.mode != SearchMode::kPick) ListFreeEnds(graph, options, result);
   progress.Done();
 }
 

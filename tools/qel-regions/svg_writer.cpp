@@ -157,6 +157,15 @@ void WriteRegionsSvg(std::ostream& os, const Drawing& drawing, const RegionResul
   }
   os << "</g>\n";
 
+  if (!result.bridges.empty()) {
+    os << "<g id=\"bridges\" fill=\"none\" stroke=\"#0050d0\" stroke-width=\"1\" stroke-dasharray=\"4 3\">\n";
+    for (const BridgeOut& b : result.bridges) {
+      os << "<path d=\"M " << view.At(b.from) << " L " << view.At(b.to) << "\"><title>bridge, width " << b.width
+         << "</title></path>\n";
+    }
+    os << "</g>\n";
+  }
+
   os << "<g id=\"picks\" fill=\"none\" stroke=\"#d00000\" stroke-width=\"1.5\">\n";
   for (size_t i = 0; i < result.picks.size(); ++i) {
     const double x = view.X(result.picks[i].point), y = view.Y(result.picks[i].point);

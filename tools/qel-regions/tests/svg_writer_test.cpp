@@ -25,7 +25,7 @@ TEST(SvgWriter, RegionsFillWithHolesAndArcsStayArcs) {
   RegionResult result;
   result.mode = SearchMode::kPick;
   result.polygons.push_back(qel_regions_test::SquareWithRoundHole());
-  result.picks.push_back(PickOutcome{qel::CVec2<double>(1, 1), 0});
+  result.picks.push_back(PickOutcome{qel::CVec2<double>(1, 1), 0, {}});
   std::ostringstream os;
   WriteRegionsSvg(os, drawing, result);
   const std::string svg = os.str();
