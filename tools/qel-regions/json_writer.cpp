@@ -129,6 +129,7 @@ void WriteRegionsJson(std::ostream& os, const std::string& drawingPath, const Dr
   os << "  \"format\": " << JsonString(drawing.format) << ",\n";
   os << "  \"mode\": " << JsonString(ModeName(result.mode)) << ",\n";
   os << "  \"tolerance\": " << JsonNumber(result.tolerance) << ",\n";
+  os << "  \"tolerance_from\": " << JsonString(result.toleranceFrom) << ",\n";
   if (result.gap > 0.0) {
     os << "  \"gap\": " << JsonNumber(result.gap) << ",\n";
     os << "  \"bridges\": [";
@@ -144,6 +145,7 @@ void WriteRegionsJson(std::ostream& os, const std::string& drawingPath, const Dr
   os << "    \"curves_read\": " << drawing.Curves().size() << ",\n";
   os << "    \"curves_added\": " << result.curvesAdded << ",\n";
   os << "    \"curves_rejected\": " << result.curvesRejected << ",\n";
+  os << "    \"short_lines_dropped\": " << result.shortLinesDropped << ",\n";
   os << "    \"skipped\": " << drawing.SkippedCount() << ",\n";
   os << "    \"skipped_by_reason\": {";
   bool first = true;

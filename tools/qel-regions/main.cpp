@@ -4,6 +4,9 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <string>
+
+#include "qel/kernel/constants.h"
 
 #include "drawing.h"
 #include "drawing_file.h"
@@ -19,6 +22,12 @@ using namespace qel_regions;
 namespace {
 
 enum ExitCode { kOk = 0, kBadDrawing = 1, kBadCommandLine = 2, kBadOutput = 3, kPickFoundNothing = 4, kInternal = 5 };
+
+std::string ShortNumber(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", v);
+  return text;
+}
 
 // The leaks of a failed pick named on standard error; the JSON has them all.
 constexpr size_t kLeaksTold = 3;
@@ -54,6 +63,16 @@ int Run(int argc, char** argv) {
   if (!result.complete) {
     std::fprintf(stderr, "qel-regions: warning: %s: the search stopped at its work bound; the result is partial\n",
                  options.drawing.c_str());
+  }
+
+  const double curves = static_cast<double>(drawing.Curves().size());
+  if (result.shortLinesDropped > 0 && result.shortLinesDropped > kDroppedLinesWarnShare * curves) {
+    // Half the shortest one's length keeps them all, if the kernel can go that low.
+    const double keeping = result.shortestDroppedLine / 2.0;
+    std::string advice = keeping >= qel::g_DistEpsilon ? "; --tol " + ShortNumber(keeping) + " keeps them"
+                                                       : "; they are too short for any tolerance";
+    std::fprintf(stderr, "qel-regions: warning: %s: %ld of %.0f curves are lines not longer than the tolerance %g and were dropped%s\n",
+                 options.drawing.c_str(), result.shortLinesDropped, curves, result.tolerance, advice.c_str());
   }
 
   bool pickFailed = false;

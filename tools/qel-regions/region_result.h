@@ -50,8 +50,10 @@ struct RegionResult {
   RegionResult& operator=(const RegionResult&) = delete;
 
   SearchMode mode = SearchMode::kAll;
-  /// The graph's distance tolerance in use.
+  /// The graph's distance tolerance in use, and where it came from:
+  /// "option" (--tol), "default" or "extent" (the drawing's extent).
   double tolerance = 0.0;
+  const char* toleranceFrom = "default";
   /// The gap size in use (0: no bridges).
   double gap = 0.0;
   /// The bridges the graph added, in its order.
@@ -68,6 +70,10 @@ struct RegionResult {
   /// Curves the graph took and curves it refused (too short for its tolerance).
   long curvesAdded = 0;
   long curvesRejected = 0;
+  /// Of the curves refused, the lines not longer than the tolerance, and
+  /// the length of the shortest of them.
+  long shortLinesDropped = 0;
+  double shortestDroppedLine = 0.0;
 };
 
 }  // namespace qel_regions

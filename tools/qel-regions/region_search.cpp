@@ -1,8 +1,10 @@
 #include "region_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
@@ -43,6 +45,24 @@ void ListFreeEnds(qel::CSearchGraph& graph, const Options& options, RegionResult
   }
 }
 
+// The tolerance of the search: --tol when given, else the default lowered
+// for a small drawing.
+double Tolerance(const Drawing& drawing, const Options& options, const char*& from) {
+  if (options.toleranceSet) {
+    from = "option";
+    return options.tolerance;
+  }
+  from = "default";
+  const qel::CBox2<double> b = drawing.Box();
+  const double extent = std::max(b.maxX - b.minX, b.maxY - b.minY);
+  const double share = extent * kToleranceShareOfExtent;
+  if (std::isfinite(share) && share > 0.0 && share < kDefaultTolerance) {
+    from = "extent";
+    return std::max(share, qel::g_DistEpsilon);
+  }
+  return kDefaultTolerance;
+}
+
 void NoteStatus(const qel::CSearchGraph& graph, RegionResult& result) {
   if (graph.GetSearchStatus() != qel::CSearchGraph::SearchStatus::kComplete) result.complete = false;
 }
@@ -51,7 +71,7 @@ void NoteStatus(const qel::CSearchGraph& graph, RegionResult& result) {
 
 void FindRegions(const Drawing& drawing, const Options& options, RegionResult& result, Progress& progress) {
   qel::CSearchGraph graph;
-  if (options.toleranceSet) graph.SetDistEpsilon(options.tolerance);
+  graph.SetDistEpsilon(Tolerance(drawing, options, result.toleranceFrom));
   result.mode = options.mode;
   result.tolerance = graph.GetDistEpsilon();
   graph.SetGapTolerance(options.gap);
@@ -64,11 +84,20 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
   clones.reserve(curves.size());
   for (const auto& c : curves) clones.push_back(c->Clone());
   progress.Status("adding curves...");
-  for (const qel::CGraphCurve* g : graph.AddCurves(clones, false)) {
-    if (g) {
+  const std::vector<qel::CGraphCurve*> added = graph.AddCurves(clones, false);
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    if (added[i]) {
       ++result.curvesAdded;
-    } else {
-      ++result.curvesRejected;
+      continue;
+    }
+    ++result.curvesRejected;
+    const qel::CCurve2d* c = curves[i];
+    if (c->Type() == qel::kCurveLine) {
+      const double length = (c->EndPoint() - c->StartPoint()).Length();
+      if (length <= result.tolerance && std::isfinite(length)) {
+        if (result.shortLinesDropped == 0 || length < result.shortestDroppedLine) result.shortestDroppedLine = length;
+        ++result.shortLinesDropped;
+      }
     }
   }
 

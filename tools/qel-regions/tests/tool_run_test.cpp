@@ -290,6 +290,28 @@ TEST(ToolRun, PlainTextDrawingsAndToleranceWork) {
   const JsonValue coarse = RunJson(Quote(path) + " --tol 0.01");
   ASSERT_EQ(coarse["regions"].size(), 1u);
   EXPECT_NEAR(coarse["regions"][0]["area"].number, 100.0, 0.1);
+  EXPECT_EQ(coarse["tolerance_from"].text, "option");
+}
+
+TEST(ToolRun, DefaultToleranceFitsTheDrawing) {
+  // A drawing 10 units across gets a millionth of that; one 5000 across
+  // keeps the default.
+  const JsonValue small = RunJson(Quote(WriteTemp("small.txt", "C 0 0 5\n")));
+  EXPECT_EQ(small["tolerance_from"].text, "extent");
+  EXPECT_NEAR(small["tolerance"].number, 1e-5, 1e-12);
+  const JsonValue large = RunJson(Quote(WriteTemp("large.txt", "C 0 0 2500\n")));
+  EXPECT_EQ(large["tolerance_from"].text, "default");
+  EXPECT_EQ(large["tolerance"].number, 1e-3);
+
+  // Many lines shorter than the tolerance are dropped, counted and named
+  // on stderr with a tolerance that keeps them.
+  std::string text = "L 0 0 5000 0\n";
+  for (int i = 0; i < 5; ++i) text += "L " + std::to_string(i) + " 1 " + std::to_string(i) + ".0006 1\n";
+  ToolOutput run;
+  const JsonValue dropped = RunJson(Quote(WriteTemp("short.txt", text)), &run);
+  EXPECT_EQ(dropped["input"]["short_lines_dropped"].number, 5);
+  EXPECT_NE(run.err.find("5 of 6 curves are lines not longer than the tolerance"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--tol 0.0003 keeps them"), std::string::npos) << run.err;
 }
 
 }  // namespace
