@@ -8,7 +8,9 @@
 #include <tuple>
 #include <vector>
 
+#include "qel/kernel/arc2d.h"
 #include "qel/kernel/coedge.h"
+#include "qel/kernel/constants.h"
 #include "qel/kernel/polygon.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
@@ -207,6 +209,31 @@ TEST(GapBridges, OddGapSizesAreTakenSafely) {
   // Below the tolerance it is the tolerance, which closes no wider gap.
   g.SetGapTolerance(1e-9);
   EXPECT_TRUE(g.GetBridges().empty());
+}
+
+TEST(GapBridges, SmallFeaturesSurviveACoarseToleranceAndAWideGap) {
+  // A plate holding a hole of radius 0.4 and a slot 1.5 wide: at every
+  // tolerance up to a tenth and every gap size up to 1, three regions.
+  const double hole = qel::kPi * 0.16, slot = 1.5 + qel::kPi * 0.5625;
+  for (const double tol : {1e-3, 1e-2, 0.03, 0.05, 0.1}) {
+    for (const double gap : {0.0, 0.25, 0.5, 1.0}) {
+      SCOPED_TRACE(::testing::Message() << "tolerance " << tol << ", gap " << gap);
+      CSearchGraph g;
+      g.SetDistEpsilon(tol);
+      g.SetGapTolerance(gap);
+      qel_test::AddSegs(g, Box(0, 0, 10, 10));
+      g.AddCurve(new qel::CArc2d(CVec2<double>(3, 5), 0.4), false);
+      qel_test::AddSegs(g, {{6, 4.25, 7, 4.25}, {7, 5.75, 6, 5.75}});
+      g.AddCurve(new qel::CArc2d(CVec2<double>(7, 5), 0.75, -qel::kPi / 2, qel::kPi / 2), false);
+      g.AddCurve(new qel::CArc2d(CVec2<double>(6, 5), 0.75, qel::kPi / 2, 3 * qel::kPi / 2), false);
+      const Found f = SearchAll(g);
+      ASSERT_EQ(f.areas.size(), 3u);
+      EXPECT_NEAR(f.areas[0], hole, 1e-6);
+      EXPECT_NEAR(f.areas[1], slot, 1e-6);
+      EXPECT_NEAR(f.areas[2], 100 - hole - slot, 1e-6);
+      EXPECT_TRUE(g.GetBridges().empty());
+    }
+  }
 }
 
 TEST(FreeEnds, ListEveryOpenEndWithItsNearestGap) {
