@@ -36,6 +36,7 @@ class QEL_SEARCH_API CGraphCurve {
     kIsCalBox = 1u << 3,            ///< `box` holds a valid value
     kIsStartCurveDealed = 1u << 4,  ///< already tried as a start curve
     kIsOuterCurve = 1u << 5,        ///< meets a found outer boundary from outside
+    kIsBridge = 1u << 6,            ///< a line the graph added across a gap, no caller's curve
   };
 
   /// The kernel curve, on which this graph curve holds one reference.  Read
@@ -80,6 +81,8 @@ class QEL_SEARCH_API CGraphCurve {
   void SetIsStartCurveDealed(bool on) { SetFlag(kIsStartCurveDealed, on); }
   bool GetIsOuterCurve() const { return (flags & kIsOuterCurve) != 0; }
   void SetIsOuterCurve(bool on) { SetFlag(kIsOuterCurve, on); }
+  bool GetIsBridge() const { return (flags & kIsBridge) != 0; }
+  void SetIsBridge(bool on) { SetFlag(kIsBridge, on); }
 
   // ---- Places -----------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "qel/gap_bridge.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
@@ -72,6 +73,7 @@ class QEL_SEARCH_API CSearchGraph {
     kNeedRebuildBox = 1u << 0,  ///< the bounding box must be recomputed
     kIsAutoCrsPlace = 1u << 1,  ///< never set: crossings are always computed at intake
     kNeedPlaceRepair = 1u << 2,  ///< curves came or went since the close places were last repaired
+    kBridgesStale = 1u << 3,     ///< curves came or went since the gap bridges were made
   };
 
   // ---- Lifecycle ---------------------------------------------------------
@@ -156,6 +158,52 @@ class QEL_SEARCH_API CSearchGraph {
   /// it; null and curves not in this graph are ignored.  The input record
   /// stays until `Clear`; the other half of a cut curve stays in the graph.
   void DeleteCurve(CGraphCurve* curve);
+
+  // ---- Gaps --------------------------------------------------------------
+
+  /// The gap size: the widest gap the graph closes by itself; 0 (the
+  /// default) closes none.
+  double GetGapTolerance() const { return gapTolerance; }
+  /// Sets the gap size and returns the previous one.  0, a negative or a
+  /// non-finite value turns bridging off; a size below `distEpsilon` is
+  /// taken as `distEpsilon` (what the tolerance closes anyway).
+  ///
+  /// With a gap size set, every search first bridges the gaps of the
+  /// drawing.  A free end is an end of a caller's curve that no other curve
+  /// meets within `distEpsilon` (closed curves have none).  The rules:
+  /// - a free end is bridged to another free end when they lie within the
+  ///   gap size of each other, and failing that to the nearest point of
+  ///   another curve within the gap size: end-to-end bridges win over
+  ///   end-to-curve ones;
+  /// - each free end takes at most one bridge;
+  /// - the candidates are taken shortest first, ties broken by the
+  ///   coordinates of their ends, so the bridges do not depend on the order
+  ///   in which the curves came;
+  /// - a bridge never runs along an existing curve;
+  /// - a bridge is a line graph curve flagged `GetIsBridge()`: the searches
+  ///   walk it as any curve, and a result's coedge map names it, so a
+  ///   caller tells a bridged edge from a drawn one by that flag.
+  /// Adding, deleting curves or changing the tolerance drops the bridges,
+  /// and the next search (or `GetBridges`) makes them again from the
+  /// curves as they are then.  A bridge deleted by the caller stays deleted
+  /// until the curves change.
+  double SetGapTolerance(double gap);
+  /// The bridges, made first if the curves changed since they were made;
+  /// empty when the gap size is 0.
+  const std::vector<GapBridge>& GetBridges();
+  /// Every free end of the caller's curves, each with the nearest other
+  /// free end (or failing that the nearest point of another curve) within
+  /// `radius`, ordered by position.  Bridges are made first as in
+  /// `GetBridges`; an end a bridge closes is listed with `bridged` set.
+  std::vector<FreeEnd> GetFreeEnds(double radius);
+  /// Where a region around `pt` leaks, for a pick that found none: the free
+  /// ends (bridged ones left out) of the groups of curves met by rays from
+  /// the point along both axes, that is the curves a pick tries to close a
+  /// loop with, each with its nearest other free end or curve point within
+  /// `radius`; the narrowest gap first (ends with nothing within `radius`
+  /// last, by position).  A gap between two listed ends is listed once, at
+  /// the first of them.  Empty for a point that is not finite.
+  std::vector<FreeEnd> GetLeaks(const CVec2<double>& pt, double radius);
 
   // ---- Place merging -----------------------------------------------------
 
@@ -403,6 +451,21 @@ class QEL_SEARCH_API CSearchGraph {
   /// a third one at the same point is added, and each junction is made one
   /// position on every curve through it.
   void CheckPlacesInDisEpsilon();
+  /// What every search does first: the close places repaired and, with a
+  /// gap size set, the bridges made again if the curves changed.
+  void PrepareForSearch();
+  /// Drops the bridges and makes them again from the caller's curves.
+  void RebuildBridges();
+  /// The free ends of the caller's curves (bridges ignored), in curve order.
+  std::vector<FreeEnd> FindFreeEnds();
+  /// The points of the other caller's curves nearest to a free end, farther
+  /// than the tolerance and within `radius`, nearest first (as `FreeEnd`s
+  /// of that end with the nearest fields filled).
+  std::vector<FreeEnd> NearestCurvePoints(const FreeEnd& end, double radius);
+  /// Whether the line from a to b overlaps a caller's curve along a stretch.
+  bool RunsAlongACurve(const CVec2<double>& a, const CVec2<double>& b);
+  /// Fills the nearest fields and the bridged flag of each free end.
+  void FillNearest(std::vector<FreeEnd>& ends, double radius);
   /// Sorts, by parameter, every place list that is out of order by more
   /// than the tolerance somewhere.
   void SortDisorderedPlaceLists();
@@ -774,6 +837,7 @@ class QEL_SEARCH_API CSearchGraph {
   // ---- Data, in this order -----------------------------------------------
 
   double distEpsilon;
+  double gapTolerance = 0.0;
 
  public:
   /// Option: when false the searches empty the piece lists of their result
@@ -802,6 +866,8 @@ class QEL_SEARCH_API CSearchGraph {
   CBox2<double> box;
   std::vector<InputCurve> inputCurves;
   std::vector<CGraphCurve*> curveList;
+  // The gap bridges, each also a graph curve in curveList.
+  std::vector<GapBridge> bridges;
   CGraphCurveTree rtree;
   std::set<CGraphCurve*> pathCurveSet;
   std::map<CCoedge*, CGraphCurve*> resultCoedgeMap;

@@ -102,7 +102,7 @@ CGraphCurve* CSearchGraph::AddRefCurve(CCurve2d* c) {
   g->SetCurve(c);
   ++curveCount;
   SetNeedRebuildBox(true);
-  flags = static_cast<uint8_t>(flags | kNeedPlaceRepair);
+  flags = static_cast<uint8_t>(flags | kNeedPlaceRepair | kBridgesStale);
   if (!GetIsAutoCrsPlace()) {
     if (deferredCrossings) {
       deferredCrossings->push_back(g);
@@ -167,13 +167,21 @@ bool CSearchGraph::SplitArcEllipse(CCurve2d** src, CCurve2d** halves, bool bClon
 
 void CSearchGraph::DeleteCurve(CGraphCurve* curve) {
   if (curve == nullptr) return;
-  splitPieceMap.erase(curve);
-  SetNeedRebuildBox(true);
-  flags = static_cast<uint8_t>(flags | kNeedPlaceRepair);
   const auto pos = std::find(curveList.begin(), curveList.end(), curve);
   // Not a curve of this graph: it is not in the index either, and it is not
   // looked at.
   if (pos == curveList.end()) return;
+  splitPieceMap.erase(curve);
+  SetNeedRebuildBox(true);
+  flags = static_cast<uint8_t>(flags | kNeedPlaceRepair);
+  if (curve->GetIsBridge()) {
+    // The caller took this bridge away: the others stay as they are.
+    bridges.erase(std::remove_if(bridges.begin(), bridges.end(),
+                                 [curve](const GapBridge& b) { return b.bridge == curve; }),
+                  bridges.end());
+  } else {
+    flags = static_cast<uint8_t>(flags | kBridgesStale);
+  }
 
   const CBox2<double> b = curve->GetBox();
   const double bmin[2] = {b.minX, b.minY};

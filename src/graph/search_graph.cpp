@@ -16,6 +16,7 @@ CSearchGraph::CSearchGraph() : distEpsilon(g_DistEpsilon * kDefaultToleranceFact
 
 CSearchGraph::CSearchGraph(CSearchGraph&& other)
     : distEpsilon(other.distEpsilon),
+      gapTolerance(other.gapTolerance),
       keepPieceLists(other.keepPieceLists),
       fillCoedgeMap(other.fillCoedgeMap),
       intakeThreads(other.intakeThreads),
@@ -32,6 +33,7 @@ CSearchGraph::CSearchGraph(CSearchGraph&& other)
   splitPieceMap.max_load_factor(1.0f);
   inputCurves.swap(other.inputCurves);
   curveList.swap(other.curveList);
+  bridges.swap(other.bridges);
   pathCurveSet.swap(other.pathCurveSet);
   resultCoedgeMap.swap(other.resultCoedgeMap);
   splitPieceMap.swap(other.splitPieceMap);
@@ -45,6 +47,7 @@ CSearchGraph& CSearchGraph::operator=(CSearchGraph&& other) {
   Clear();
   rtree = std::move(other.rtree);
   distEpsilon = other.distEpsilon;
+  gapTolerance = other.gapTolerance;
   keepPieceLists = other.keepPieceLists;
   fillCoedgeMap = other.fillCoedgeMap;
   intakeThreads = other.intakeThreads;
@@ -57,6 +60,7 @@ CSearchGraph& CSearchGraph::operator=(CSearchGraph&& other) {
   box = other.box;
   inputCurves.swap(other.inputCurves);
   curveList.swap(other.curveList);
+  bridges.swap(other.bridges);
   pathCurveSet.swap(other.pathCurveSet);
   resultCoedgeMap.swap(other.resultCoedgeMap);
   splitPieceMap.swap(other.splitPieceMap);
@@ -76,6 +80,7 @@ void CSearchGraph::Clear() {
   // the list, not the index, is the complete set to destroy.
   for (CGraphCurve* c : curveList) delete c;
   curveList.clear();
+  bridges.clear();
   resultCoedgeMap.clear();
   rtree.EraseAll();
   placeExchanges.clear();
@@ -96,7 +101,7 @@ double CSearchGraph::SetDistEpsilon(double eps) {
   // The same tolerance again changes nothing: the places stay repaired,
   // and a second repair could move them once more.
   if (eps == previous) return previous;
-  flags = static_cast<uint8_t>(flags | kNeedPlaceRepair);
+  flags = static_cast<uint8_t>(flags | kNeedPlaceRepair | kBridgesStale);
   // Crossings found with another tolerance would be wrong for this one: a
   // lowered tolerance leaves junctions spread over the old one, which the
   // walks cannot close.

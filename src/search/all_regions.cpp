@@ -113,7 +113,7 @@ class DivisionProgress {
 
 void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   const std::size_t first = polygons.size();
-  if (flags & kNeedPlaceRepair) CheckPlacesInDisEpsilon();
+  PrepareForSearch();
   BeginSearchWork();
 
   // Stage 1: the outer boundary of every group, as in the outer boundary

@@ -54,7 +54,7 @@ void CSearchGraph::RunOuterBoundaryPasses(std::vector<CSearchPolygon>& out) {
 
 void CSearchGraph::SearchOutPolygons(std::vector<CSearchPolygon>& polygons) {
   const std::size_t first = polygons.size();
-  if (flags & kNeedPlaceRepair) CheckPlacesInDisEpsilon();
+  PrepareForSearch();
   BeginSearchWork();
 
   RunOuterBoundaryPasses(polygons);

@@ -51,7 +51,7 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
   if (pt.x < b.minX || pt.x > b.maxX || pt.y < b.minY || pt.y > b.maxY) return false;
   // The same repaired places as the enumerating searches walk, so that a
   // pick finds the region they list there.
-  if (flags & kNeedPlaceRepair) CheckPlacesInDisEpsilon();
+  PrepareForSearch();
   BeginSearchWork();
 
   rec.polygon = FindPickRegion(pt, rec);

@@ -114,6 +114,7 @@ std::string Describe(const std::vector<ExpectedRegion>& regions) {
 
 void DrawFixture(const FixtureCase& c, CSearchGraph& g) {
   if (c.hasTolerance) g.SetDistEpsilon(c.tolerance);
+  g.SetGapTolerance(c.gap);
   for (const FixtureCurve& curve : c.curves) g.AddCurve(MakeFixtureCurve(curve), false);
 }
 

@@ -57,6 +57,7 @@ struct FixtureCase {
   bool hasTolerance = false;
   double tolerance = 0.0;  ///< the graph's distEpsilon, when hasTolerance
   double deviation = kDefaultAreaDeviation;
+  double gap = 0.0;  ///< the graph's gap size (0: no bridges)
 
   FixtureSearch search = FixtureSearch::kAllRegions;
   qel::CVec2<double> pick;

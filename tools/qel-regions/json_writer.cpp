@@ -57,6 +57,17 @@ std::string Edge(const qel::CCurve2d* c) {
   }
 }
 
+std::string FreeEndJson(const FreeEndOut& f, bool withKind) {
+  std::string s = "{\"point\": " + Point(f.point);
+  if (withKind) s += std::string(", \"kind\": ") + (f.bridged ? "\"bridged\"" : f.spur ? "\"spur\"" : "\"leak\"");
+  if (f.hasNearest) {
+    s += ", \"nearest\": " + Point(f.nearest) + ", \"gap\": " + JsonNumber(f.gap);
+  } else {
+    s += ", \"nearest\": null, \"gap\": null";
+  }
+  return s + "}";
+}
+
 void Loop(std::ostream& os, const qel::CLoop* loop, const char* indent) {
   if (!loop) {
     os << "null";
@@ -118,11 +129,23 @@ void WriteRegionsJson(std::ostream& os, const std::string& drawingPath, const Dr
   os << "  \"format\": " << JsonString(drawing.format) << ",\n";
   os << "  \"mode\": " << JsonString(ModeName(result.mode)) << ",\n";
   os << "  \"tolerance\": " << JsonNumber(result.tolerance) << ",\n";
+  os << "  \"tolerance_from\": " << JsonString(result.toleranceFrom) << ",\n";
+  if (result.gap > 0.0) {
+    os << "  \"gap\": " << JsonNumber(result.gap) << ",\n";
+    os << "  \"bridges\": [";
+    for (size_t i = 0; i < result.bridges.size(); ++i) {
+      const BridgeOut& b = result.bridges[i];
+      os << (i ? ",\n" : "\n") << "    {\"from\": " << Point(b.from) << ", \"to\": " << Point(b.to)
+         << ", \"width\": " << JsonNumber(b.width) << ", \"to_free_end\": " << Bool(b.toFreeEnd) << "}";
+    }
+    os << (result.bridges.empty() ? "],\n" : "\n  ],\n");
+  }
   os << "  \"complete\": " << (result.complete ? "true" : "false") << ",\n";
   os << "  \"input\": {\n";
   os << "    \"curves_read\": " << drawing.Curves().size() << ",\n";
   os << "    \"curves_added\": " << result.curvesAdded << ",\n";
   os << "    \"curves_rejected\": " << result.curvesRejected << ",\n";
+  os << "    \"short_lines_dropped\": " << result.shortLinesDropped << ",\n";
   os << "    \"skipped\": " << drawing.SkippedCount() << ",\n";
   os << "    \"skipped_by_reason\": {";
   bool first = true;
@@ -167,9 +190,21 @@ void WriteRegionsJson(std::ostream& os, const std::string& drawingPath, const Dr
     for (size_t i = 0; i < result.picks.size(); ++i) {
       const PickOutcome& pick = result.picks[i];
       os << (i ? ", " : "") << "{\"point\": " << Point(pick.point)
-         << ", \"region\": " << (pick.region >= 0 ? std::to_string(pick.region) : std::string("null")) << "}";
+         << ", \"region\": " << (pick.region >= 0 ? std::to_string(pick.region) : std::string("null"));
+      if (pick.region < 0) {
+        os << ", \"leaks\": [";
+        for (size_t k = 0; k < pick.leaks.size(); ++k) os << (k ? ", " : "") << FreeEndJson(pick.leaks[k], false);
+        os << "]";
+      }
+      os << "}";
     }
     os << "]";
+  } else {
+    os << ",\n  \"free_ends\": [";
+    for (size_t i = 0; i < result.freeEnds.size(); ++i) {
+      os << (i ? ",\n    " : "\n    ") << FreeEndJson(result.freeEnds[i], true);
+    }
+    os << (result.freeEnds.empty() ? "]" : "\n  ]");
   }
   os << "\n}\n";
 }

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <string>
+
+#include "qel/kernel/constants.h"
 
 #include "drawing.h"
 #include "drawing_file.h"
@@ -18,7 +21,16 @@ using namespace qel_regions;
 
 namespace {
 
-enum ExitCode { kOk = 0, kBadDrawing = 1, kBadCommandLine = 2, kBadOutput = 3, kInternal = 4 };
+enum ExitCode { kOk = 0, kBadDrawing = 1, kBadCommandLine = 2, kBadOutput = 3, kPickFoundNothing = 4, kInternal = 5 };
+
+std::string ShortNumber(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", v);
+  return text;
+}
+
+// The leaks of a failed pick named on standard error; the JSON has them all.
+constexpr size_t kLeaksTold = 3;
 
 int Run(int argc, char** argv) {
   Options options;
@@ -53,6 +65,35 @@ int Run(int argc, char** argv) {
                  options.drawing.c_str());
   }
 
+  const double curves = static_cast<double>(drawing.Curves().size());
+  if (result.shortLinesDropped > 0 && result.shortLinesDropped > kDroppedLinesWarnShare * curves) {
+    // Half the shortest one's length keeps them all, if the kernel can go that low.
+    const double keeping = result.shortestDroppedLine / 2.0;
+    std::string advice = keeping >= qel::g_DistEpsilon ? "; --tol " + ShortNumber(keeping) + " keeps them"
+                                                       : "; they are too short for any tolerance";
+    std::fprintf(stderr, "qel-regions: warning: %s: %ld of %.0f curves are lines not longer than the tolerance %g and were dropped%s\n",
+                 options.drawing.c_str(), result.shortLinesDropped, curves, result.tolerance, advice.c_str());
+  }
+
+  bool pickFailed = false;
+  for (const PickOutcome& pick : result.picks) {
+    if (pick.region >= 0) continue;
+    pickFailed = true;
+    std::string where;
+    for (size_t k = 0; k < pick.leaks.size() && k < kLeaksTold; ++k) {
+      const FreeEndOut& f = pick.leaks[k];
+      char text[160];
+      if (f.hasNearest) {
+        std::snprintf(text, sizeof text, "%s(%g, %g) gap %g", k ? "; " : "", f.point.x, f.point.y, f.gap);
+      } else {
+        std::snprintf(text, sizeof text, "%s(%g, %g)", k ? "; " : "", f.point.x, f.point.y);
+      }
+      where += text;
+    }
+    std::fprintf(stderr, "qel-regions: %s: no closed region around (%g, %g)%s%s\n", options.drawing.c_str(),
+                 pick.point.x, pick.point.y, where.empty() ? "" : "; it leaks at ", where.c_str());
+  }
+
   WriteRegionsJson(std::cout, options.drawing, drawing, result);
   std::cout.flush();
   if (!std::cout) {
@@ -69,7 +110,7 @@ int Run(int argc, char** argv) {
       return kBadOutput;
     }
   }
-  return kOk;
+  return pickFailed ? kPickFoundNothing : kOk;
 }
 
 }  // namespace

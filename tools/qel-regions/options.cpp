@@ -37,7 +37,7 @@ bool ParsePick(const std::string& text, qel::CVec2<double>& p, std::string& erro
 }  // namespace
 
 std::string UsageText() {
-  return "usage: qel-regions DRAWING [--all | --pick X,Y ... | --outer] [--tol EPS] [--svg FILE]\n"
+  return "usage: qel-regions DRAWING [--all | --pick X,Y ... | --outer] [--tol EPS] [--gap G] [--svg FILE]\n"
          "\n"
          "Finds the closed regions of a drawing and writes them as JSON on standard output.\n"
          "\n"
@@ -54,12 +54,15 @@ std::string UsageText() {
          "  --pick X,Y   the smallest region around the point; may be repeated\n"
          "  --outer      the outer boundary of each connected group of curves\n"
          "  --tol EPS    distance below which points count as one (default 0.001)\n"
+         "  --gap G      bridge gaps up to G between curve ends, or from an end to a curve\n"
+         "               (default 0: none); at least the tolerance\n"
          "  --svg FILE   also draw the input and the regions into FILE\n"
          "  --help       this text\n"
          "\n"
          "JSON angles and ellipse parameters are in radians.\n"
          "Exit status: 0 done, 1 the drawing could not be read, 2 bad command line,\n"
-         "3 the SVG file could not be written.\n";
+         "3 the SVG file could not be written, 4 a pick found no region (the JSON is\n"
+         "still written, with where the region leaks), 5 an internal error.\n";
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
@@ -110,6 +113,18 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       }
       options.toleranceSet = true;
       options.tolerance = eps;
+    } else if (arg == "--gap") {
+      double gap = 0.0;
+      if (!value(v)) return false;
+      if (!ParseDouble(v, gap)) {
+        error = "--gap expects a number, got '" + v + "'";
+        return false;
+      }
+      if (!(gap >= 0.0 && gap <= kMaxTolerance)) {
+        error = "--gap " + v + " is out of range: it must lie between 0 and " + Short(kMaxTolerance);
+        return false;
+      }
+      options.gap = gap;
     } else if (arg == "--svg") {
       if (!value(v)) return false;
       if (v.empty()) {

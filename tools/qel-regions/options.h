@@ -12,6 +12,16 @@ namespace qel_regions {
 /// tolerance means nothing.
 constexpr double kMaxTolerance = 1e3;
 
+/// Without `--tol`: this many drawing units, or this share of the
+/// drawing's extent when that is smaller, so that a small drawing keeps its
+/// detail; never below the kernel's own tolerance.
+constexpr double kDefaultTolerance = 1e-3;
+constexpr double kToleranceShareOfExtent = 1e-6;
+
+/// Lines dropped as shorter than the tolerance are worth a warning when
+/// they are more than this share of the curves.
+constexpr double kDroppedLinesWarnShare = 0.01;
+
 /// The command line of qel-regions.
 struct Options {
   std::string drawing;
@@ -19,6 +29,8 @@ struct Options {
   std::vector<qel::CVec2<double>> picks;
   bool toleranceSet = false;
   double tolerance = 0.0;
+  /// Widest gap the graph bridges (0: none).
+  double gap = 0.0;
   std::string svgPath;
   bool help = false;
 };

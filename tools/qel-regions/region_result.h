@@ -13,10 +13,32 @@ enum class SearchMode { kAll, kPick, kOuter };
 /// "all", "pick" or "outer".
 const char* ModeName(SearchMode mode);
 
+/// A line the graph added across a gap.
+struct BridgeOut {
+  qel::CVec2<double> from, to;
+  double width = 0.0;
+  bool toFreeEnd = false;  ///< to another free end (else to a point of a curve)
+};
+
+/// A curve end no other curve meets, and the nearest other free end or
+/// curve point (when one lies within the search radius).
+struct FreeEndOut {
+  qel::CVec2<double> point;
+  bool hasNearest = false;
+  qel::CVec2<double> nearest;
+  double gap = 0.0;
+  bool bridged = false;
+  /// Inside a region found: a spur or dangling curve, not a leak.
+  bool spur = false;
+};
+
 /// One pick point and the region found around it.
 struct PickOutcome {
   qel::CVec2<double> point;
   int region = -1;  ///< index into RegionResult::polygons, -1 when none was found
+  /// When no region was found: where the region around the point leaks,
+  /// the narrowest gap first.
+  std::vector<FreeEndOut> leaks;
 };
 
 /// What a search run produced, for the writers.  Owns its polygons: each is
@@ -28,8 +50,16 @@ struct RegionResult {
   RegionResult& operator=(const RegionResult&) = delete;
 
   SearchMode mode = SearchMode::kAll;
-  /// The graph's distance tolerance in use.
+  /// The graph's distance tolerance in use, and where it came from:
+  /// "option" (--tol), "default" or "extent" (the drawing's extent).
   double tolerance = 0.0;
+  const char* toleranceFrom = "default";
+  /// The gap size in use (0: no bridges).
+  double gap = 0.0;
+  /// The bridges the graph added, in its order.
+  std::vector<BridgeOut> bridges;
+  /// All and outer modes: every free end of the drawing.
+  std::vector<FreeEndOut> freeEnds;
   /// False when a search stopped at its work bound: the regions are those
   /// it had finished.
   bool complete = true;
@@ -40,6 +70,10 @@ struct RegionResult {
   /// Curves the graph took and curves it refused (too short for its tolerance).
   long curvesAdded = 0;
   long curvesRejected = 0;
+  /// Of the curves refused, the lines not longer than the tolerance, and
+  /// the length of the shortest of them.
+  long shortLinesDropped = 0;
+  double shortestDroppedLine = 0.0;
 };
 
 }  // namespace qel_regions

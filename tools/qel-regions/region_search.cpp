@@ -1,13 +1,67 @@
 #include "region_search.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 
 namespace qel_regions {
 namespace {
+
+// How far the tool looks for the other side of a gap: a tenth of the
+// drawing's extent, and at least the gap size.
+double GapSearchRadius(qel::CSearchGraph& graph, const Options& options) {
+  const qel::CBox2<double> b = graph.GetBoundingBox();
+  return std::max(options.gap, std::max(b.maxX - b.minX, b.maxY - b.minY) / 10.0);
+}
+
+FreeEndOut Out(const qel::FreeEnd& f) {
+  FreeEndOut o;
+  o.point = f.point;
+  o.hasNearest = f.nearestCurve != nullptr;
+  o.nearest = f.nearestPoint;
+  o.gap = f.gap;
+  o.bridged = f.bridged;
+  return o;
+}
+
+// Free ends inside a region found are spurs or dangling curves there.
+void ListFreeEnds(qel::CSearchGraph& graph, const Options& options, RegionResult& result) {
+  for (const qel::FreeEnd& f : graph.GetFreeEnds(GapSearchRadius(graph, options))) {
+    FreeEndOut o = Out(f);
+    if (result.mode == SearchMode::kAll) {
+      for (qel::CPolygon* p : result.polygons) {
+        if (p && graph.PolygonContainPoint(p, f.point)) {
+          o.spur = true;
+          break;
+        }
+      }
+    }
+    result.freeEnds.push_back(o);
+  }
+}
+
+// The tolerance of the search: --tol when given, else the default lowered
+// for a small drawing.
+double Tolerance(const Drawing& drawing, const Options& options, const char*& from) {
+  if (options.toleranceSet) {
+    from = "option";
+    return options.tolerance;
+  }
+  from = "default";
+  const qel::CBox2<double> b = drawing.Box();
+  const double extent = std::max(b.maxX - b.minX, b.maxY - b.minY);
+  const double share = extent * kToleranceShareOfExtent;
+  if (std::isfinite(share) && share > 0.0 && share < kDefaultTolerance) {
+    from = "extent";
+    return std::max(share, qel::g_DistEpsilon);
+  }
+  return kDefaultTolerance;
+}
 
 void NoteStatus(const qel::CSearchGraph& graph, RegionResult& result) {
   if (graph.GetSearchStatus() != qel::CSearchGraph::SearchStatus::kComplete) result.complete = false;
@@ -17,9 +71,10 @@ void NoteStatus(const qel::CSearchGraph& graph, RegionResult& result) {
 
 void FindRegions(const Drawing& drawing, const Options& options, RegionResult& result, Progress& progress) {
   qel::CSearchGraph graph;
-  if (options.toleranceSet) graph.SetDistEpsilon(options.tolerance);
+  graph.SetDistEpsilon(Tolerance(drawing, options, result.toleranceFrom));
   result.mode = options.mode;
   result.tolerance = graph.GetDistEpsilon();
+  graph.SetGapTolerance(options.gap);
 
   // The graph may cut what it is handed; the drawing keeps its originals
   // for the picture.  One batch, so that the crossings are computed in
@@ -29,13 +84,28 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
   clones.reserve(curves.size());
   for (const auto& c : curves) clones.push_back(c->Clone());
   progress.Status("adding curves...");
-  for (const qel::CGraphCurve* g : graph.AddCurves(clones, false)) {
-    if (g) {
+  const std::vector<qel::CGraphCurve*> added = graph.AddCurves(clones, false);
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    if (added[i]) {
       ++result.curvesAdded;
-    } else {
-      ++result.curvesRejected;
+      continue;
+    }
+    ++result.curvesRejected;
+    const qel::CCurve2d* c = curves[i];
+    if (c->Type() == qel::kCurveLine) {
+      const double length = (c->EndPoint() - c->StartPoint()).Length();
+      if (length <= result.tolerance && std::isfinite(length)) {
+        if (result.shortLinesDropped == 0 || length < result.shortestDroppedLine) result.shortestDroppedLine = length;
+        ++result.shortLinesDropped;
+      }
     }
   }
+
+  if (options.gap > 0.0) {
+    progress.Status("bridging gaps...");
+    for (const qel::GapBridge& b : graph.GetBridges()) result.bridges.push_back({b.from, b.to, b.width, b.toFreeEnd});
+  }
+  result.gap = graph.GetGapTolerance() > 0.0 ? std::max(graph.GetGapTolerance(), graph.GetDistEpsilon()) : 0.0;
 
   switch (options.mode) {
     case SearchMode::kAll: {
@@ -71,6 +141,10 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
         if (found && rec.polygon) {
           outcome.region = static_cast<int>(result.polygons.size());
           result.polygons.push_back(rec.polygon);
+        } else {
+          for (const qel::FreeEnd& f : graph.GetLeaks(outcome.point, GapSearchRadius(graph, options))) {
+            outcome.leaks.push_back(Out(f));
+          }
         }
         rec.Clear();
         result.picks.push_back(outcome);
@@ -78,6 +152,7 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
       break;
     }
   }
+  if (options.mode != SearchMode::kPick) ListFreeEnds(graph, options, result);
   progress.Done();
 }
 

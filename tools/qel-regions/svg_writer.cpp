@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "qel/kernel/arc2d.h"
 #include "qel/kernel/coedge_list.h"
@@ -22,6 +23,8 @@ using qel::kPi;
 constexpr double kHueStep = 137.50776405003785;
 // Radius of a pick-point marker, in pixels.
 constexpr double kPickRadius = 6.0;
+// Radius of the circle marking a leak, in pixels.
+constexpr double kLeakRadius = 5.0;
 
 // Drawing coordinates to picture pixels, y flipped.
 class View {
@@ -156,6 +159,33 @@ void WriteRegionsSvg(std::ostream& os, const Drawing& drawing, const RegionResul
     os << "<path d=\"M " << view.At(c->StartPoint()) << Segment(c, view) << "\"/>\n";
   }
   os << "</g>\n";
+
+  if (!result.bridges.empty()) {
+    os << "<g id=\"bridges\" fill=\"none\" stroke=\"#0050d0\" stroke-width=\"1\" stroke-dasharray=\"4 3\">\n";
+    for (const BridgeOut& b : result.bridges) {
+      os << "<path d=\"M " << view.At(b.from) << " L " << view.At(b.to) << "\"><title>bridge, width " << b.width
+         << "</title></path>\n";
+    }
+    os << "</g>\n";
+  }
+
+  // Where regions leak: the failed picks' leaks, else the drawing's open ends.
+  std::vector<FreeEndOut> leaks;
+  for (const PickOutcome& pick : result.picks) leaks.insert(leaks.end(), pick.leaks.begin(), pick.leaks.end());
+  for (const FreeEndOut& f : result.freeEnds) {
+    if (!f.bridged && !f.spur) leaks.push_back(f);
+  }
+  if (!leaks.empty()) {
+    os << "<g id=\"leaks\" fill=\"none\" stroke=\"#e00000\" stroke-width=\"1.2\" font-size=\"9\">\n";
+    for (const FreeEndOut& f : leaks) {
+      const double x = view.X(f.point), y = view.Y(f.point);
+      const std::string width = f.hasNearest ? Num(f.gap) : std::string("open");
+      os << "<circle cx=\"" << Num(x) << "\" cy=\"" << Num(y) << "\" r=\"" << Num(kLeakRadius) << "\"><title>leak, gap "
+         << width << "</title></circle><text x=\"" << Num(x + kLeakRadius + 1) << "\" y=\"" << Num(y - kLeakRadius)
+         << "\" fill=\"#e00000\" stroke=\"none\">" << width << "</text>\n";
+    }
+    os << "</g>\n";
+  }
 
   os << "<g id=\"picks\" fill=\"none\" stroke=\"#d00000\" stroke-width=\"1.5\">\n";
   for (size_t i = 0; i < result.picks.size(); ++i) {

@@ -25,7 +25,7 @@ TEST(SvgWriter, RegionsFillWithHolesAndArcsStayArcs) {
   RegionResult result;
   result.mode = SearchMode::kPick;
   result.polygons.push_back(qel_regions_test::SquareWithRoundHole());
-  result.picks.push_back(PickOutcome{qel::CVec2<double>(1, 1), 0});
+  result.picks.push_back(PickOutcome{qel::CVec2<double>(1, 1), 0, {}});
   std::ostringstream os;
   WriteRegionsSvg(os, drawing, result);
   const std::string svg = os.str();
@@ -38,6 +38,27 @@ TEST(SvgWriter, RegionsFillWithHolesAndArcsStayArcs) {
   EXPECT_EQ(Count(svg, " A "), 5u);
   EXPECT_EQ(Count(svg, "<circle"), 1u);  // the pick marker
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+TEST(SvgWriter, BridgesDashedAndLeaksMarkedWithTheirWidths) {
+  Drawing drawing;
+  drawing.AddCurve(new qel::CLine2d(qel::CVec2<double>(0, 0), qel::CVec2<double>(10, 0)));
+  RegionResult result;
+  result.mode = SearchMode::kPick;
+  result.bridges.push_back(BridgeOut{qel::CVec2<double>(10, 0), qel::CVec2<double>(10, 0.5), 0.5, true});
+  FreeEndOut leak;
+  leak.point = qel::CVec2<double>(0, 0);
+  leak.hasNearest = true;
+  leak.nearest = qel::CVec2<double>(0, 0.25);
+  leak.gap = 0.25;
+  result.picks.push_back(PickOutcome{qel::CVec2<double>(5, 5), -1, {leak}});
+  std::ostringstream os;
+  WriteRegionsSvg(os, drawing, result);
+  const std::string svg = os.str();
+  EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
+  EXPECT_NE(svg.find("bridge, width 0.5"), std::string::npos);
+  EXPECT_NE(svg.find("leak, gap 0.250"), std::string::npos) << svg;
+  EXPECT_EQ(Count(svg, "<circle"), 2u);  // the leak and the pick
 }
 
 TEST(SvgWriter, YPointsUp) {

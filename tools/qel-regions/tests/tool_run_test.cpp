@@ -89,10 +89,10 @@ std::vector<double> SortedAreas(const JsonValue& j) {
   return areas;
 }
 
-JsonValue RunJson(const std::string& args, ToolOutput* run = nullptr) {
+JsonValue RunJson(const std::string& args, ToolOutput* run = nullptr, int status = 0) {
   ToolOutput r = RunTool(args);
   JsonValue j;
-  EXPECT_EQ(r.status, 0) << args << "\n" << r.err;
+  EXPECT_EQ(r.status, status) << args << "\n" << r.err;
   EXPECT_TRUE(ParseJson(r.out, j)) << args << "\n" << r.out.substr(0, 2000);
   if (run) *run = r;
   return j;
@@ -148,7 +148,11 @@ TEST(ToolRun, ExamplesGiveTheirRegions) {
 }
 
 TEST(ToolRun, PicksFindTheRegionAroundEachPoint) {
-  const JsonValue j = RunJson(Example("floor_plan.dxf") + " --pick 3.5,1 --pick 2.5,2.5 --pick 20,20");
+  // A pick that finds nothing is said on stderr and in the exit status; the
+  // JSON is still written.
+  ToolOutput run;
+  const JsonValue j = RunJson(Example("floor_plan.dxf") + " --pick 3.5,1 --pick 2.5,2.5 --pick 20,20", &run, 4);
+  EXPECT_NE(run.err.find("no closed region around (20, 20)"), std::string::npos) << run.err;
   ASSERT_EQ(j["picks"].size(), 3u);
   const double living = 56.0 + kPi * 0.81 / 4.0 - 2 * kPi * 0.04 - kPi * 0.0625 / 2.0;
   const JsonValue& first = j["regions"][static_cast<size_t>(j["picks"][0]["region"].number)];
@@ -157,6 +161,43 @@ TEST(ToolRun, PicksFindTheRegionAroundEachPoint) {
   const JsonValue& second = j["regions"][static_cast<size_t>(j["picks"][1]["region"].number)];
   EXPECT_NEAR(second["area"].number, kPi * 0.04, kAreaTol);  // inside a column
   EXPECT_EQ(j["picks"][2]["region"].kind, JsonValue::kNull);  // outside the flat
+}
+
+// Four walls missing each other by 0.5 at every corner.
+std::string OpenRoom() {
+  return DxfFile("0 LINE|10 0|20 0|11 9.5|21 0|0 LINE|10 10|20 0|11 10|21 9.5|0 LINE|10 10|20 10|11 0.5|21 10"
+                 "|0 LINE|10 0|20 10|11 0|21 0.5");
+}
+
+TEST(ToolRun, GapSizeClosesTheOpenRoomAndListsTheBridges) {
+  const std::string room = WriteTemp("open_room.dxf", OpenRoom());
+  const JsonValue closed = RunJson(Quote(room) + " --gap 1");
+  ASSERT_EQ(closed["regions"].size(), 1u);
+  EXPECT_NEAR(closed["regions"][0]["area"].number, 100.0, kAreaTol);
+  ASSERT_EQ(closed["bridges"].size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(closed["bridges"][i]["width"].number, 0.5, 1e-12);
+  EXPECT_EQ(closed["gap"].number, 1.0);
+  // Every free end is closed by a bridge.
+  ASSERT_EQ(closed["free_ends"].size(), 8u);
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(closed["free_ends"][i]["kind"].text, "bridged");
+
+  const JsonValue open = RunJson(Quote(room) + " --gap 0.4");
+  EXPECT_EQ(open["regions"].size(), 0u);
+  EXPECT_EQ(open["bridges"].size(), 0u);
+  ASSERT_EQ(open["free_ends"].size(), 8u);
+  EXPECT_EQ(open["free_ends"][0]["kind"].text, "leak");
+  EXPECT_NEAR(open["free_ends"][0]["gap"].number, 0.5, 1e-12);
+}
+
+TEST(ToolRun, FailedPickSaysWhereTheRegionLeaks) {
+  const std::string room = WriteTemp("open_room_pick.dxf", OpenRoom());
+  ToolOutput run;
+  const JsonValue j = RunJson(Quote(room) + " --pick 5,5", &run, 4);
+  const JsonValue& leaks = j["picks"][0]["leaks"];
+  // One entry per gap, each with its width.
+  ASSERT_EQ(leaks.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(leaks[i]["gap"].number, 0.5, 1e-12);
+  EXPECT_NE(run.err.find("leaks at (0, 0) gap 0.5"), std::string::npos) << run.err;
 }
 
 TEST(ToolRun, PictureIsWrittenOrTheFailureReported) {
@@ -249,6 +290,28 @@ TEST(ToolRun, PlainTextDrawingsAndToleranceWork) {
   const JsonValue coarse = RunJson(Quote(path) + " --tol 0.01");
   ASSERT_EQ(coarse["regions"].size(), 1u);
   EXPECT_NEAR(coarse["regions"][0]["area"].number, 100.0, 0.1);
+  EXPECT_EQ(coarse["tolerance_from"].text, "option");
+}
+
+TEST(ToolRun, DefaultToleranceFitsTheDrawing) {
+  // A drawing 10 units across gets a millionth of that; one 5000 across
+  // keeps the default.
+  const JsonValue small = RunJson(Quote(WriteTemp("small.txt", "C 0 0 5\n")));
+  EXPECT_EQ(small["tolerance_from"].text, "extent");
+  EXPECT_NEAR(small["tolerance"].number, 1e-5, 1e-12);
+  const JsonValue large = RunJson(Quote(WriteTemp("large.txt", "C 0 0 2500\n")));
+  EXPECT_EQ(large["tolerance_from"].text, "default");
+  EXPECT_EQ(large["tolerance"].number, 1e-3);
+
+  // Many lines shorter than the tolerance are dropped, counted and named
+  // on stderr with a tolerance that keeps them.
+  std::string text = "L 0 0 5000 0\n";
+  for (int i = 0; i < 5; ++i) text += "L " + std::to_string(i) + " 1 " + std::to_string(i) + ".0006 1\n";
+  ToolOutput run;
+  const JsonValue dropped = RunJson(Quote(WriteTemp("short.txt", text)), &run);
+  EXPECT_EQ(dropped["input"]["short_lines_dropped"].number, 5);
+  EXPECT_NE(run.err.find("5 of 6 curves are lines not longer than the tolerance"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--tol 0.0003 keeps them"), std::string::npos) << run.err;
 }
 
 }  // namespace
