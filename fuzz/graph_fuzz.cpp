@@ -54,6 +54,7 @@ constexpr double kAngles[16] = {0.0,  90.0,  180.0, 270.0, 360.0,   45.0,      -
 // Ellipses: the angles as parameters (in radians), a raw one taken as it is.
 constexpr double kRatios[8] = {0.5, 1.0, 0.25, 0.999, 0.001, 0.0, 2.0, 1.0 / 3};
 constexpr double kEpsilons[8] = {1e-3, 1e-4, 1e-6, 1e-2, 0.1, 5e-4, 2e-3, 1e-5};
+constexpr double kGaps[4] = {0.0, 2e-3, 0.05, 0.5};
 // A value byte at or above this takes the next 8 bytes as a raw double.
 constexpr uint8_t kRawByte = 0xF8;
 // Finite raw numbers beyond the tool's coordinate limit are folded back into it.
@@ -204,7 +205,7 @@ class Program {
           Note(Line("# options keepPieceLists fillCoedgeMap", graph_.keepPieceLists * 1.0, graph_.fillCoedgeMap * 1.0));
           break;
         case kOther:
-          Other(flags % 3);
+          Other(flags % 5, in);
           break;
         case kOpCount:
           break;
@@ -397,8 +398,24 @@ class Program {
     CheckGraph("SearchPolygon");
   }
 
-  void Other(unsigned which) {
+  void Other(unsigned which, Input& in) {
     switch (which) {
+      case 3: {
+        // Gap sizes from none to far above every tolerance of the pool.
+        const double gap = kGaps[in.Byte() % 4];
+        Note(Line("# gap", gap));
+        graph_.SetGapTolerance(gap);
+        Changed();
+        break;
+      }
+      case 4: {
+        const double x = in.From(kCoords), y = in.From(kCoords);
+        Note(Line("# leaks", x, y));
+        graph_.GetLeaks(qel::CVec2<double>(x, y), 1.0);
+        graph_.GetFreeEnds(1.0);
+        CheckGraph("GetLeaks");
+        break;
+      }
       case 0: {
         Note("# text");
         delete[] graph_.AsString();
