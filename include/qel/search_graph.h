@@ -237,6 +237,31 @@ class QEL_SEARCH_API CSearchGraph {
   /// may set.
   bool SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec);
 
+  /// How a hatch around a pick point treats the islands inside the region.
+  enum class IslandStyle : uint8_t {
+    kOuter,   ///< the region, with the outer boundaries of the groups inside as holes (`SearchPolygon`)
+    kNormal,  ///< nested islands alternate: also every group inside a hole of an island, minus its own islands, and so on in depth
+    kIgnore,  ///< the region's outline alone (with the loops cut off where it touches itself), no holes
+  };
+  /// The hatch around `pt` in an island style: appends its polygons, the
+  /// pick region first (as `SearchPolygon` finds it, holes as the style
+  /// wants), then for `kNormal` the regions of the groups that lie inside
+  /// a hole of an island, every other level of nesting, outer levels first,
+  /// each with the groups directly inside it as holes; filled even-odd,
+  /// they make the hatch.  The caller owns the polygons (`FreePolygon`).
+  /// The coedge map is filled, when asked, for the pick region only.
+  /// False, nothing appended, where `SearchPolygon` finds no region.
+  bool SearchHatch(const CVec2<double>& pt, IslandStyle style, std::vector<CPolygon*>& polygons);
+
+  /// The regions around many points at once: each distinct region is
+  /// appended to `regions` once, and `regionOfPoint[i]` becomes the index
+  /// (into the records appended) of the region around `points[i]`, or -1
+  /// when none was found.  A point strictly inside a region found for an
+  /// earlier point takes that region without a walk of its own.  Records
+  /// as `SearchPolygon` gives them; the caller owns their polygons.
+  void SearchPickRegions(const std::vector<CVec2<double>>& points, std::vector<CSearchPolygon>& regions,
+                         std::vector<int>& regionOfPoint);
+
   // Outer boundaries.
   /// Appends one record per outermost boundary of the connected groups of
   /// curves: the closed, anticlockwise loop that parts the group from the
@@ -784,6 +809,9 @@ class QEL_SEARCH_API CSearchGraph {
   /// curves, each closed boundary appended to `out` (no polygons built, no
   /// nesting filter), each finished group marked used.
   void RunOuterBoundaryPasses(std::vector<CSearchPolygon>& out);
+  /// The outer boundary of every connected group, nested ones included, as
+  /// new polygons: the outer search without its nesting filter.
+  void GroupBoundaries(std::vector<CPolygon*>& out);
   /// Marks `curve` and the group of curves connected to it through places
   /// `IsDealed`.  Curves marked `IsOuterCurve` stop the marking and lose
   /// the mark; a start curve that carries it is marked alone and keeps it.
@@ -853,6 +881,8 @@ class QEL_SEARCH_API CSearchGraph {
 
  private:
   uint8_t flags = kNeedRebuildBox | kNeedPlaceRepair;
+  // False while a hatch that ignores islands runs its pick: no holes.
+  bool pickFindsHoles = true;
   uint32_t curveCount = 0;
   int32_t pieceCount = 0;
   // The work meter of the current (or last) search.

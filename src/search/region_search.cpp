@@ -55,7 +55,7 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
   BeginSearchWork();
 
   rec.polygon = FindPickRegion(pt, rec);
-  if (rec.polygon) AddPickRegionHoles(pt, rec);
+  if (rec.polygon && pickFindsHoles) AddPickRegionHoles(pt, rec);
 
   // A region whose holes were not all found would fill them: a search cut
   // short finds nothing.
