@@ -571,6 +571,42 @@ class RegionDivision {
     return true;
   }
 
+  // The piece across a junction kept as two where the loop's piece `before`
+  // ends beyond the junction's reach of `x`, the point a chord lands at: a
+  // piece of a curve through the junction at `before`'s end, from there to
+  // the next position along it, which holds a place within the tolerance
+  // of `x`.  The part beyond the chord takes it: without it, the part
+  // would jump across the junction, and come out as a second copy of the
+  // face the piece bounds.
+  bool PieceAcross(const CGraphCurveParam& before, const CVec2<double>& x, CGraphCurveParam& across) {
+    if (!before.curve || !before.endPlace || WithinDistance(before.endPlace->point, x, kJunctionReach * eps_)) {
+      return false;
+    }
+    junction_.clear();
+    junctionCurves_.clear();
+    g_.GetJunctionPlaceList(before.curve, before.endPlace, junction_, &junctionCurves_);
+    for (std::size_t k = 0; k < junction_.size(); ++k) {
+      CGraphCurve* c = junctionCurves_[k];
+      CGraphPlace* p = junction_[k];
+      const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+      const std::ptrdiff_t i = c->IndexOfPlace(p);
+      const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
+      if (i < 0) continue;
+      for (const std::ptrdiff_t step : {std::ptrdiff_t(1), std::ptrdiff_t(-1)}) {
+        std::ptrdiff_t j = i;
+        while (j + step >= 0 && j + step < n && EqualWithin(places[j + step]->t, places[j]->t, eps_)) j += step;
+        for (std::ptrdiff_t q = j + step; q >= 0 && q < n; q += step) {
+          if (q != j + step && !EqualWithin(places[q]->t, places[q - step]->t, eps_)) break;
+          if (WithinDistance(places[q]->point, x, eps_)) {
+            across = CGraphCurveParam(c, p, places[q]);
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
   static double SqGap(const CVec2<double>& a, const CVec2<double>& b) {
     const CVec2<double> d = a - b;
     return d.x * d.x + d.y * d.y;
@@ -603,14 +639,18 @@ class RegionDivision {
     }
     if (y.empty()) return giveUp();
 
+    CGraphCurveParam across;
+    const bool bridged = cur.endPlace && PieceAcross(y.back(), cur.endPlace->point, across);
+    if (bridged) y.push_back(across);
     chord.Push(cur);
     std::vector<CGraphCurveParam> w = chord.TakePieces();
     // The part beyond is closed by the chord run backwards.
     g_.ReverseCurveParams(w, y);
     LoopSums ySums;
     LoopSums handSums;
-    // On a short loop the repair costs less than the sums.
-    const bool summed = n >= kSummedLoop;
+    // On a short loop the repair costs less than the sums, which are made
+    // of the loop's runs and the chord and would miss a piece across.
+    const bool summed = n >= kSummedLoop && !bridged;
     if (summed) PartSums(h, m, w, y, ySums, handSums);
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
