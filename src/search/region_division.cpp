@@ -37,6 +37,11 @@
 namespace qel {
 namespace {
 
+// How far, in tolerances, a junction reaches from one of its places: its
+// places are chained within the tolerance along a curve and once more along
+// each crossed curve.
+constexpr double kJunctionReach = 2.0;
+
 // Distance below which a chord candidate counts as the piece that was taken
 // back off the last chord (fixed, in drawing units).
 constexpr double kRetakenPieceDist = 0.01;
@@ -525,9 +530,113 @@ class RegionDivision {
     return false;
   }
 
+  // The joint of loop_[i] into loop_[j] moved, within the positions of its
+  // two places, toward `x`, where a chord leaves or lands.  A junction's
+  // places can spread two tolerances along one curve: the chord meets it at
+  // one end, the loop may pass it at the other, and the parts the chord
+  // makes would jump across the junction.  Where the joint is on one curve
+  // both parts take the place nearest `x`, and their areas still add up to
+  // the loop's; a joint within the tolerance of `x` is there already.
+  // Between two curves a move shifts area between the parts and their
+  // neighbours, so a place moves only when it lies beyond the junction's
+  // reach of `x`.  True when a place moved.
+  bool MeetAt(std::size_t i, std::size_t j, const CVec2<double>& x) {
+    if (!loop_[i].endPlace || !loop_[j].startPlace) return false;
+    const bool oneCurve = loop_[i].curve == loop_[j].curve;
+    const double reach = oneCurve ? eps_ : kJunctionReach * eps_;
+    const bool endFar = !WithinDistance(loop_[i].endPlace->point, x, reach);
+    const bool startFar = !WithinDistance(loop_[j].startPlace->point, x, reach);
+    if (oneCurve) {
+      if (!endFar && !startFar) return false;
+      const bool endMoved = MoveWithinPosition(loop_[i], false, x);
+      return MoveWithinPosition(loop_[j], true, x) || endMoved;
+    }
+    const bool endMoved = endFar && MoveWithinPosition(loop_[i], false, x);
+    return (startFar && MoveWithinPosition(loop_[j], true, x)) || endMoved;
+  }
+
+  // Moves the start (or end) of `q` to the place of its position nearest
+  // `x`, unless that would leave the piece without its two positions.  True
+  // when it moved.
+  bool MoveWithinPosition(CGraphCurveParam& q, bool start, const CVec2<double>& x) {
+    CGraphPlace*& end = start ? q.startPlace : q.endPlace;
+    const CGraphPlace* other = start ? q.endPlace : q.startPlace;
+    if (!q.curve || !end || !other) return false;
+    pieceEnd_.clear();
+    g_.GetSamePlaceList(q.curve, end, pieceEnd_);
+    CGraphPlace* best = end;
+    double bestSq = SqGap(end->point, x);
+    for (CGraphPlace* p : pieceEnd_) {
+      if (p == other || EqualWithin(p->t, other->t, eps_)) return false;
+      const double d = SqGap(p->point, x);
+      if (d < bestSq) {
+        best = p;
+        bestSq = d;
+      }
+    }
+    if (best == end) return false;
+    end = best;
+    return true;
+  }
+
+  // The piece across a junction kept as two where the loop's piece `before`
+  // ends beyond the junction's reach of `x`, the point a chord lands at: a
+  // piece of a curve through the junction at `before`'s end, from there to
+  // the next position along it, which holds a place within the tolerance
+  // of `x`.  The part beyond the chord takes it: without it, the part
+  // would jump across the junction, and come out as a second copy of the
+  // face the piece bounds.
+  bool PieceAcross(const CGraphCurveParam& before, const CVec2<double>& x, CGraphCurveParam& across) {
+    if (!before.curve || !before.endPlace || WithinDistance(before.endPlace->point, x, kJunctionReach * eps_)) {
+      return false;
+    }
+    junction_.clear();
+    junctionCurves_.clear();
+    g_.GetJunctionPlaceList(before.curve, before.endPlace, junction_, &junctionCurves_);
+    for (std::size_t k = 0; k < junction_.size(); ++k) {
+      CGraphCurve* c = junctionCurves_[k];
+      CGraphPlace* p = junction_[k];
+      const std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+      const std::ptrdiff_t i = c->IndexOfPlace(p);
+      const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
+      if (i < 0) continue;
+      for (const std::ptrdiff_t step : {std::ptrdiff_t(1), std::ptrdiff_t(-1)}) {
+        std::ptrdiff_t j = i;
+        while (j + step >= 0 && j + step < n && EqualWithin(places[j + step]->t, places[j]->t, eps_)) j += step;
+        for (std::ptrdiff_t q = j + step; q >= 0 && q < n; q += step) {
+          if (q != j + step && !EqualWithin(places[q]->t, places[q - step]->t, eps_)) break;
+          if (WithinDistance(places[q]->point, x, eps_)) {
+            across = CGraphCurveParam(c, p, places[q]);
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  static double SqGap(const CVec2<double>& a, const CVec2<double>& b) {
+    const CVec2<double> d = a - b;
+    return d.x * d.x + d.y * d.y;
+  }
+
   // The chord from A's end (at index h) lands at the start of loop_[m].
   Chord Split(std::size_t h, std::size_t m, WalkPath& chord, const CGraphCurveParam& cur, std::size_t& chordLength) {
     const std::size_t n = loop_.size();
+    if ((h + 1) % n == m) return Chord::kBackAtB;
+    // The four pieces at the chord's ends as they were, for a split given up.
+    const std::size_t joints[4] = {h, (h + 1) % n, (m + n - 1) % n, m};
+    CGraphCurveParam before[4];
+    for (int k = 0; k < 4; ++k) before[k] = loop_[joints[k]];
+    const CGraphCurveParam& first = chord.Empty() ? cur : chord.Pieces().front();
+    bool moved = first.startPlace && MeetAt(h, joints[1], first.startPlace->point);
+    moved = (cur.endPlace && MeetAt(joints[2], m, cur.endPlace->point)) || moved;
+    // Sums made of the loop before the move are stale.
+    if (moved) haveSums_ = false;
+    auto giveUp = [&]() {
+      for (int k = 3; k >= 0; --k) loop_[joints[k]] = before[k];
+      return Chord::kBackAtB;
+    };
     CSearchPolygon beyond;
     std::vector<CGraphCurveParam>& y = beyond.curveParams;
     if (m > h) {
@@ -536,21 +645,25 @@ class RegionDivision {
       y.assign(loop_.begin() + static_cast<std::ptrdiff_t>(std::min(h + 1, n)), loop_.end());
       y.insert(y.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
     }
-    if (y.empty()) return Chord::kBackAtB;
+    if (y.empty()) return giveUp();
 
+    CGraphCurveParam across;
+    const bool bridged = cur.endPlace && PieceAcross(y.back(), cur.endPlace->point, across);
+    if (bridged) y.push_back(across);
     chord.Push(cur);
     std::vector<CGraphCurveParam> w = chord.TakePieces();
     // The part beyond is closed by the chord run backwards.
     g_.ReverseCurveParams(w, y);
     LoopSums ySums;
     LoopSums handSums;
-    // On a short loop the repair costs less than the sums.
-    const bool summed = n >= kSummedLoop;
+    // On a short loop the repair costs less than the sums, which are made
+    // of the loop's runs and the chord and would miss a piece across.
+    const bool summed = n >= kSummedLoop && !bridged;
     if (summed) PartSums(h, m, w, y, ySums, handSums);
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
     const bool sure = summed && SurelyKept(y, ySums);
-    if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return Chord::kBackAtB;
+    if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return giveUp();
     // loop_ runs on from A through the chord into loop_[m].
     if (m > h) {
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "qel/kernel/coedge.h"
 #include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
 #include "qel/kernel/polygon.h"
 #include "qel/search_polygon.h"
 #include "support/region_tiling.h"
@@ -61,6 +63,21 @@ void ExpectCleanGraph(const FixtureCase& c, CSearchGraph& g) {
   std::ostringstream why;
   if (!p->IsValid(qel::kCheckAll, &why)) return ::testing::AssertionFailure() << why.str();
   return ::testing::AssertionSuccess();
+}
+
+// Consecutive edges of every loop of `p` meet within `within`, when it is
+// not 0.
+void ExpectJoinedLoops(const CPolygon* p, double within) {
+  if (!(within > 0.0) || !p) return;
+  for (int i = 0; i < p->LoopCount(); ++i) {
+    qel::CLoop* loop = p->GetLoop(i);
+    const int n = loop->CoedgeCount();
+    for (int k = 0; k < n; ++k) {
+      const qel::CVec2<double> a = loop->GetCoedge(k)->GetCurve()->EndPoint();
+      const qel::CVec2<double> b = loop->GetCoedge((k + 1) % n)->GetCurve()->StartPoint();
+      EXPECT_LE(std::hypot(a.x - b.x, a.y - b.y), within) << "loop " << i << ": edges " << k << " and " << (k + 1) % n;
+    }
+  }
 }
 
 // The piece lists come back only when they are kept.
@@ -147,6 +164,7 @@ void CheckAllRegions(const FixtureCase& c, bool keepPieceLists) {
       EXPECT_LT(r.polygon->GetLoop(i)->Area(), 0.0) << "a hole runs clockwise";
     }
     ExpectPieceLists(r, keepPieceLists);
+    ExpectJoinedLoops(r.polygon, c.joints * g.GetDistEpsilon());
     regions.push_back(r.polygon);
   }
 
@@ -177,6 +195,7 @@ void CheckOuterBoundaries(const FixtureCase& c, bool keepPieceLists) {
     SCOPED_TRACE("boundary " + std::to_string(i));
     const CSearchPolygon& r = held.recs[i];
     ASSERT_TRUE(IsValidPolygon(r.polygon));
+    ExpectJoinedLoops(r.polygon, c.joints * g.GetDistEpsilon());
     const double area = r.polygon->GetLoop(0)->Area();
     EXPECT_GT(area, 0.0) << "a boundary runs anticlockwise";
     EXPECT_TRUE(r.loopCurveParams.empty());
@@ -210,6 +229,7 @@ void CheckPick(const FixtureCase& c, bool keepPieceLists) {
     return;
   }
   ASSERT_TRUE(IsValidPolygon(rec.polygon));
+  ExpectJoinedLoops(rec.polygon, c.joints * g.GetDistEpsilon());
   EXPECT_TRUE(g.PolygonIncludePoint(rec.polygon, c.pick));
   EXPECT_GT(rec.polygon->GetLoop(0)->Area(), 0.0) << "the outline runs anticlockwise";
   ExpectPieceLists(rec, keepPieceLists);

@@ -134,7 +134,7 @@ class FileReader {
     if (head == "case") return Begin(t);
     // Settings before the first case hold for every case of the file.
     FixtureCase& c = cases_.empty() ? header_ : cases_.back();
-    if (head == "tolerance" || head == "deviation" || head == "tiling-slack" || head == "gap") {
+    if (head == "tolerance" || head == "deviation" || head == "tiling-slack" || head == "gap" || head == "joints") {
       if (t.size() != 2) return Fail(head + " takes one number");
       double v = 0.0;
       if (!Number(t[1], v)) return false;
@@ -146,6 +146,8 @@ class FileReader {
         c.deviation = v;
       } else if (head == "gap") {
         c.gap = v;
+      } else if (head == "joints") {
+        c.joints = v;
       } else {
         c.tilingSlack = v;
       }

@@ -70,6 +70,9 @@ struct FixtureCase {
   /// How far the regions' areas may miss what the outer boundaries enclose,
   /// in tolerances squared, beyond a relative 1e-9.
   double tilingSlack = 0.0;
+  /// When not 0: consecutive edges of every loop the search gives meet
+  /// within this many tolerances.
+  double joints = 0.0;
 };
 
 /// The cases of one fixture file; `area` names the folder it lies in.  A

@@ -193,6 +193,17 @@ std::vector<BoundedDrawing> JunctionDrawings() {
        "L 0 0 1 0 / A 0 0 1 180 360 / L 0.5 0 -2 0 / L 0 0.999999999999 0.999999999999 -0.000500000000000056 / "
        "A 0.0011 0.999999999999 0.999999999999 0 180 / A 0.0011 0.999999999999 0.999999999999 180 360",
        1e-3, false, false},
+      // The half circle of the tolerance's radius about (0, 0) ends on the
+      // large arc at (-0.001, 0) and (0.001, 0), and the line down to (0, 0)
+      // ends between: three places a tolerance apart on the arc, one
+      // position there two tolerances wide.  The chord along the half circle
+      // reached it at one end, the loop passed it at the other, and both
+      // parts jumped across it.
+      {"ChordReachingAPositionTwoTolerancesWideAtItsFarEnd",
+       "A 0 0 0.001 0 180 / A 0.004 0.004 0.004 180 360 / A 0.004 0.004 1 0 180 / A 0.004 0.004 1 180 360 / "
+       "L 0 1 0 0 / L 0 0.999999999999 0.999999999999 -0.000500000000000056 / "
+       "A 0.0011 0.999999999999 0.999999999999 180 360",
+       1e-3, true},
       // Three lines cross round a triangle of area 8e-7 (sides about 1.7
       // tolerances), below the tolerance squared but a face all the same:
       // the loop left once the chords had split the rest off is kept.
