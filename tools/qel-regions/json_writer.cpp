@@ -174,6 +174,17 @@ void WriteRegionsJson(std::ostream& os, const std::string& drawingPath, const Dr
     for (int i = 0; i < p->LoopCount(); ++i) {
       if (const qel::CLoop* l = p->GetLoop(i)) perimeter += l->Perimeter();
     }
+    if (result.mode == SearchMode::kPick) {
+      // The picks that found this region.
+      os << ", \"picks\": [";
+      bool first = true;
+      for (size_t i = 0; i < result.picks.size(); ++i) {
+        if (result.picks[i].region != static_cast<int>(r)) continue;
+        os << (first ? "" : ", ") << i;
+        first = false;
+      }
+      os << "]";
+    }
     os << ", \"area\": " << JsonNumber(p->Area()) << ", \"perimeter\": " << JsonNumber(perimeter)
        << ", \"hole_count\": " << (p->LoopCount() > 0 ? p->LoopCount() - 1 : 0) << ",\n      \"outer\": ";
     Loop(os, p->GetLoop(0), "      ");

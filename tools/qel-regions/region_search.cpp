@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "qel/kernel/constants.h"
@@ -130,23 +131,26 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
       break;
     }
     case SearchMode::kPick: {
-      const long picks = static_cast<long>(options.picks.size());
-      for (long i = 0; i < picks; ++i) {
-        progress.Count("searching around pick", i + 1, picks);
+      // One call for all picks: a point inside a region already found
+      // costs no walk, and each region is listed once.
+      progress.Status("searching around " + std::to_string(options.picks.size()) + " picks...");
+      std::vector<qel::CSearchPolygon> records;
+      std::vector<int> regionOf;
+      graph.SearchPickRegions(options.picks, records, regionOf);
+      NoteStatus(graph, result);
+      for (qel::CSearchPolygon& rec : records) {
+        result.polygons.push_back(rec.polygon);
+        rec.Clear();
+      }
+      for (std::size_t i = 0; i < options.picks.size(); ++i) {
         PickOutcome outcome;
         outcome.point = options.picks[i];
-        qel::CSearchPolygon rec;
-        const bool found = graph.SearchPolygon(outcome.point, rec);
-        NoteStatus(graph, result);
-        if (found && rec.polygon) {
-          outcome.region = static_cast<int>(result.polygons.size());
-          result.polygons.push_back(rec.polygon);
-        } else {
+        outcome.region = regionOf[i];
+        if (outcome.region < 0) {
           for (const qel::FreeEnd& f : graph.GetLeaks(outcome.point, GapSearchRadius(graph, options))) {
             outcome.leaks.push_back(Out(f));
           }
         }
-        rec.Clear();
         result.picks.push_back(outcome);
       }
       break;

@@ -151,9 +151,14 @@ TEST(ToolRun, PicksFindTheRegionAroundEachPoint) {
   // A pick that finds nothing is said on stderr and in the exit status; the
   // JSON is still written.
   ToolOutput run;
-  const JsonValue j = RunJson(Example("floor_plan.dxf") + " --pick 3.5,1 --pick 2.5,2.5 --pick 20,20", &run, 4);
+  const JsonValue j =
+      RunJson(Example("floor_plan.dxf") + " --pick 3.5,1 --pick 2.5,2.5 --pick 20,20 --pick 3.6,1.2", &run, 4);
   EXPECT_NE(run.err.find("no closed region around (20, 20)"), std::string::npos) << run.err;
-  ASSERT_EQ(j["picks"].size(), 3u);
+  ASSERT_EQ(j["picks"].size(), 4u);
+  // Two picks in the living room find it once.
+  ASSERT_EQ(j["regions"].size(), 2u);
+  EXPECT_EQ(j["picks"][3]["region"].number, j["picks"][0]["region"].number);
+  EXPECT_EQ(j["regions"][static_cast<size_t>(j["picks"][0]["region"].number)]["picks"].size(), 2u);
   const double living = 56.0 + kPi * 0.81 / 4.0 - 2 * kPi * 0.04 - kPi * 0.0625 / 2.0;
   const JsonValue& first = j["regions"][static_cast<size_t>(j["picks"][0]["region"].number)];
   EXPECT_NEAR(first["area"].number, living, kAreaTol);
