@@ -202,6 +202,11 @@ void WriteRegionsJson(std::ostream& os, const std::string& drawingPath, const Dr
       const PickOutcome& pick = result.picks[i];
       os << (i ? ", " : "") << "{\"point\": " << Point(pick.point)
          << ", \"region\": " << (pick.region >= 0 ? std::to_string(pick.region) : std::string("null"));
+      if (!pick.hatch.empty()) {
+        os << ", \"hatch\": [";
+        for (size_t k = 0; k < pick.hatch.size(); ++k) os << (k ? ", " : "") << pick.hatch[k];
+        os << "]";
+      }
       if (pick.region < 0) {
         os << ", \"leaks\": [";
         for (size_t k = 0; k < pick.leaks.size(); ++k) os << (k ? ", " : "") << FreeEndJson(pick.leaks[k], false);

@@ -52,6 +52,8 @@ std::string UsageText() {
          "\n"
          "  --all        every smallest region with its holes (the default)\n"
          "  --pick X,Y   the smallest region around the point; may be repeated\n"
+         "  --islands S  with --pick: outer (islands are holes, the default), normal\n"
+         "               (nested islands alternate, filled even-odd) or ignore (no holes)\n"
          "  --outer      the outer boundary of each connected group of curves\n"
          "  --tol EPS    distance below which points count as one (default 0.001)\n"
          "  --gap G      bridge gaps up to G between curve ends, or from an end to a curve\n"
@@ -113,6 +115,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       }
       options.toleranceSet = true;
       options.tolerance = eps;
+    } else if (arg == "--islands") {
+      if (!value(v)) return false;
+      if (v != "outer" && v != "normal" && v != "ignore") {
+        error = "--islands expects outer, normal or ignore, got '" + v + "'";
+        return false;
+      }
+      options.islands = v;
     } else if (arg == "--gap") {
       double gap = 0.0;
       if (!value(v)) return false;

@@ -29,6 +29,8 @@ struct Options {
   std::vector<qel::CVec2<double>> picks;
   bool toleranceSet = false;
   double tolerance = 0.0;
+  /// Pick mode: how the hatch treats islands ("outer", the default, "normal", "ignore").
+  std::string islands = "outer";
   /// Widest gap the graph bridges (0: none).
   double gap = 0.0;
   std::string svgPath;

@@ -36,6 +36,9 @@ struct FreeEndOut {
 struct PickOutcome {
   qel::CVec2<double> point;
   int region = -1;  ///< index into RegionResult::polygons, -1 when none was found
+  /// With an island style other than outer: every polygon of the pick's
+  /// hatch, `region` first.
+  std::vector<int> hatch;
   /// When no region was found: where the region around the point leaks,
   /// the narrowest gap first.
   std::vector<FreeEndOut> leaks;

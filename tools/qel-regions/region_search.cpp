@@ -136,6 +136,29 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
       progress.Status("searching around " + std::to_string(options.picks.size()) + " picks...");
       std::vector<qel::CSearchPolygon> records;
       std::vector<int> regionOf;
+      if (options.islands != "outer") {
+        const auto style = options.islands == "normal" ? qel::CSearchGraph::IslandStyle::kNormal
+                                                       : qel::CSearchGraph::IslandStyle::kIgnore;
+        for (std::size_t i = 0; i < options.picks.size(); ++i) {
+          std::vector<qel::CPolygon*> hatch;
+          PickOutcome outcome;
+          outcome.point = options.picks[i];
+          if (graph.SearchHatch(outcome.point, style, hatch)) {
+            outcome.region = static_cast<int>(result.polygons.size());
+            for (qel::CPolygon* p : hatch) {
+              outcome.hatch.push_back(static_cast<int>(result.polygons.size()));
+              result.polygons.push_back(p);
+            }
+          } else {
+            for (const qel::FreeEnd& f : graph.GetLeaks(outcome.point, GapSearchRadius(graph, options))) {
+              outcome.leaks.push_back(Out(f));
+            }
+          }
+          NoteStatus(graph, result);
+          result.picks.push_back(outcome);
+        }
+        break;
+      }
       graph.SearchPickRegions(options.picks, records, regionOf);
       NoteStatus(graph, result);
       for (qel::CSearchPolygon& rec : records) {

@@ -26,8 +26,8 @@ TEST(JsonWriter, RegionLoopsCarryTrueGeometryAndAreas) {
   result.tolerance = 1e-3;
   result.curvesAdded = 1;
   result.polygons.push_back(qel_regions_test::SquareWithRoundHole());
-  result.picks.push_back(PickOutcome{qel::CVec2<double>(1, 1), 0, {}});
-  result.picks.push_back(PickOutcome{qel::CVec2<double>(50, 50), -1, {}});
+  result.picks.push_back(PickOutcome{qel::CVec2<double>(1, 1), 0, {}, {}});
+  result.picks.push_back(PickOutcome{qel::CVec2<double>(50, 50), -1, {}, {}});
 
   std::ostringstream os;
   WriteRegionsJson(os, "plan \"A\".dxf", drawing, result);

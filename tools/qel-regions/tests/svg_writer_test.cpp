@@ -25,7 +25,7 @@ TEST(SvgWriter, RegionsFillWithHolesAndArcsStayArcs) {
   RegionResult result;
   result.mode = SearchMode::kPick;
   result.polygons.push_back(qel_regions_test::SquareWithRoundHole());
-  result.picks.push_back(PickOutcome{qel::CVec2<double>(1, 1), 0, {}});
+  result.picks.push_back(PickOutcome{qel::CVec2<double>(1, 1), 0, {}, {}});
   std::ostringstream os;
   WriteRegionsSvg(os, drawing, result);
   const std::string svg = os.str();
@@ -51,7 +51,7 @@ TEST(SvgWriter, BridgesDashedAndLeaksMarkedWithTheirWidths) {
   leak.hasNearest = true;
   leak.nearest = qel::CVec2<double>(0, 0.25);
   leak.gap = 0.25;
-  result.picks.push_back(PickOutcome{qel::CVec2<double>(5, 5), -1, {leak}});
+  result.picks.push_back(PickOutcome{qel::CVec2<double>(5, 5), -1, {}, {leak}});
   std::ostringstream os;
   WriteRegionsSvg(os, drawing, result);
   const std::string svg = os.str();

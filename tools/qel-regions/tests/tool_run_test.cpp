@@ -205,6 +205,20 @@ TEST(ToolRun, FailedPickSaysWhereTheRegionLeaks) {
   EXPECT_NE(run.err.find("leaks at (0, 0) gap 0.5"), std::string::npos) << run.err;
 }
 
+TEST(ToolRun, IslandStylesHatchTheNestedExample) {
+  const std::string drawing = Example("nested_islands.txt") + " --pick 0.5,0.5 --islands ";
+  const JsonValue normal = RunJson(drawing + "normal");
+  // The square less the circle, and the inner square less the small circle.
+  ASSERT_EQ(normal["regions"].size(), 2u);
+  EXPECT_NEAR(normal["regions"][0]["area"].number, 100 - 16 * kPi, kAreaTol);
+  EXPECT_NEAR(normal["regions"][1]["area"].number, 16 - kPi, kAreaTol);
+  EXPECT_EQ(normal["picks"][0]["hatch"].size(), 2u);
+  const JsonValue ignore = RunJson(drawing + "ignore");
+  ASSERT_EQ(ignore["regions"].size(), 1u);
+  EXPECT_NEAR(ignore["regions"][0]["area"].number, 100.0, kAreaTol);
+  EXPECT_EQ(RunTool(drawing + "sideways").status, 2);
+}
+
 TEST(ToolRun, PictureIsWrittenOrTheFailureReported) {
   const std::string svg = TempPath("gasket.svg");
   std::remove(svg.c_str());
