@@ -42,6 +42,11 @@ class QEL_SEARCH_API CGraphCurve {
   /// The kernel curve, on which this graph curve holds one reference.  Read
   /// it freely; replace it only through `SetCurve`, which keeps the count.
   CCurve2d* curve = nullptr;
+  /// The caller's tag of the curve this one came from (an entity handle,
+  /// a layer index: the graph only keeps it), `kNoTag` when none was given
+  /// and on gap bridges.  The parts a curve is cut into keep its tag.
+  static constexpr int64_t kNoTag = -1;
+  int64_t tag = kNoTag;
 
   // ---- Lifecycle -------------------------------------------------------
 

@@ -114,6 +114,11 @@ class QEL_SEARCH_API CSearchGraph {
   /// they were made from (filled by searches when `fillCoedgeMap` is set).
   /// Entries naming a deleted graph curve are removed with it.
   std::map<CCoedge*, CGraphCurve*>* GetResultPolyCoedgeMap();
+  /// The tags of the curves a result coedge came from (with
+  /// `fillCoedgeMap`): one, or none for a coedge the map does not hold or a
+  /// gap bridge; a coedge joining the two halves of one cut curve names
+  /// their tag once.
+  std::vector<int64_t> GetCoedgeTags(CCoedge* coedge) const;
   /// The box of all graph curves (each grown by half the tolerance it was
   /// added with); the empty box for an empty graph.  Recomputed when curves
   /// were added or deleted since the last call.
@@ -152,6 +157,13 @@ class QEL_SEARCH_API CSearchGraph {
   /// the same order on every curve; the crossings of the batch are computed
   /// on up to `intakeThreads` threads.
   std::vector<CGraphCurve*> AddCurves(const std::vector<CCurve2d*>& curves, bool bClone);
+  /// `AddCurve(curve, bClone)`, the graph curves made carrying `tag` (see
+  /// `CGraphCurve::tag`).
+  CGraphCurve* AddCurve(CCurve2d* curve, bool bClone, int64_t tag);
+  /// `AddCurves(curves, bClone)`, curve i carrying tags[i] (`kNoTag` where
+  /// `tags` is shorter).
+  std::vector<CGraphCurve*> AddCurves(const std::vector<CCurve2d*>& curves, bool bClone,
+                                      const std::vector<int64_t>& tags);
   /// Adds a new kernel line from p1 to p2 (`AddCurve(line, false)`).
   CGraphCurve* AddLine(const CVec2<double>& p1, const CVec2<double>& p2);
   /// Removes one graph curve and every place on other curves that names
@@ -463,6 +475,9 @@ class QEL_SEARCH_API CSearchGraph {
   /// indexed one by one as single intake does, the candidate pairs then
   /// intersected on worker threads and their places added in that order.
   void AddBatchCrossings(const std::vector<CGraphCurve*>& made);
+  /// The batch intake, with or without tags.
+  std::vector<CGraphCurve*> AddCurves(const std::vector<CCurve2d*>& curves, bool bClone,
+                                      const std::vector<int64_t>* tags);
   /// Drops every place and index entry and computes the crossings of every
   /// curve that had them again, in list order, with the tolerance in use.
   void RecomputeCrossings();
@@ -908,6 +923,8 @@ class QEL_SEARCH_API CSearchGraph {
     std::size_t i, k;
   };
   std::vector<PlaceExchange> placeExchanges;
+  // The tag the curves being taken in get.
+  int64_t intakeTag = CGraphCurve::kNoTag;
   // While a batch is taken in: the graph curves whose crossings wait.
   std::vector<CGraphCurve*>* deferredCrossings = nullptr;
   // The region division's working lists, made by the first division.

@@ -151,6 +151,11 @@ class Round {
 }  // namespace
 
 std::vector<CGraphCurve*> CSearchGraph::AddCurves(const std::vector<CCurve2d*>& curves, bool bClone) {
+  return AddCurves(curves, bClone, nullptr);
+}
+
+std::vector<CGraphCurve*> CSearchGraph::AddCurves(const std::vector<CCurve2d*>& curves, bool bClone,
+                                                  const std::vector<int64_t>* tags) {
   std::vector<CGraphCurve*> result;
   result.reserve(curves.size());
   std::vector<CGraphCurve*> made;
@@ -161,10 +166,18 @@ std::vector<CGraphCurve*> CSearchGraph::AddCurves(const std::vector<CCurve2d*>& 
     ~Deferral() { slot = nullptr; }
   } deferral{deferredCrossings};
   deferredCrossings = &made;
-  for (CCurve2d* c : curves) result.push_back(AddCurve(c, bClone));
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    result.push_back(tags ? AddCurve(curves[i], bClone, i < tags->size() ? (*tags)[i] : CGraphCurve::kNoTag)
+                          : AddCurve(curves[i], bClone));
+  }
   deferredCrossings = nullptr;
   AddBatchCrossings(made);
   return result;
+}
+
+std::vector<CGraphCurve*> CSearchGraph::AddCurves(const std::vector<CCurve2d*>& curves, bool bClone,
+                                                  const std::vector<int64_t>& tags) {
+  return AddCurves(curves, bClone, &tags);
 }
 
 void CSearchGraph::AddBatchCrossings(const std::vector<CGraphCurve*>& made) {

@@ -93,6 +93,15 @@ CGraphCurve* CSearchGraph::AddCurve(CCurve2d* curve, bool bClone) {
   return g;
 }
 
+CGraphCurve* CSearchGraph::AddCurve(CCurve2d* curve, bool bClone, int64_t tag) {
+  struct TagScope {
+    int64_t& slot;
+    ~TagScope() { slot = CGraphCurve::kNoTag; }
+  } scope{intakeTag};
+  intakeTag = tag;
+  return AddCurve(curve, bClone);
+}
+
 CGraphCurve* CSearchGraph::AddLine(const CVec2<double>& p1, const CVec2<double>& p2) {
   return AddCurve(new CLine2d(p1, p2), false);
 }
@@ -100,6 +109,7 @@ CGraphCurve* CSearchGraph::AddLine(const CVec2<double>& p1, const CVec2<double>&
 CGraphCurve* CSearchGraph::AddRefCurve(CCurve2d* c) {
   CGraphCurve* g = new CGraphCurve();
   g->SetCurve(c);
+  g->tag = intakeTag;
   ++curveCount;
   SetNeedRebuildBox(true);
   flags = static_cast<uint8_t>(flags | kNeedPlaceRepair | kBridgesStale);

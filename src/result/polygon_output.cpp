@@ -125,6 +125,15 @@ CPolygon* CSearchGraph::GetPolygon(CSearchPolygon& rec, bool fillMap) {
   return polygon;
 }
 
+std::vector<int64_t> CSearchGraph::GetCoedgeTags(CCoedge* coedge) const {
+  const auto entry = resultCoedgeMap.find(coedge);
+  if (entry == resultCoedgeMap.end() || !entry->second || entry->second->GetIsBridge()) return {};
+  // Only the halves of one cut curve are joined into one coedge, and they
+  // carry its one tag.
+  if (entry->second->tag == CGraphCurve::kNoTag) return {};
+  return {entry->second->tag};
+}
+
 void CSearchGraph::EraseMapInfoBeforDeletePoly(CPolygon* polygon) {
   if (!polygon || resultCoedgeMap.empty()) return;
   for (int i = 0; i < polygon->LoopCount(); ++i) {

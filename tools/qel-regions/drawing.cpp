@@ -25,7 +25,9 @@ const char* CurveProblem(const qel::CCurve2d& curve) {
   return nullptr;
 }
 
-bool Drawing::AddCurve(qel::CCurve2d* curve) {
+bool Drawing::AddCurve(qel::CCurve2d* curve) { return AddCurve(curve, CurveSource()); }
+
+bool Drawing::AddCurve(qel::CCurve2d* curve, const CurveSource& source) {
   if (!curve) {
     Skip(skip::kDegenerate);
     return false;
@@ -37,6 +39,7 @@ bool Drawing::AddCurve(qel::CCurve2d* curve) {
   }
   curve->Ref();
   curves_.push_back(curve);
+  sources_.push_back(source);
   return true;
 }
 

@@ -31,6 +31,14 @@ constexpr const char* kExpansionLimit = "insert beyond the expansion limit";
 constexpr const char* kTruncated = "truncated entity";
 }  // namespace skip
 
+/// Where a curve of a drawing came from: the DXF entity's handle (of the
+/// model-space entity, an INSERT for a curve of a block) and its layer (a
+/// block's curves on layer "0" take the INSERT's).  Empty for text files.
+struct CurveSource {
+  std::string handle;
+  std::string layer;
+};
+
 /// What a reader made of a drawing file: the curves it could use, each a
 /// kernel curve in model-space coordinates, and counts of what it skipped.
 ///
@@ -48,6 +56,8 @@ class Drawing {
   /// Otherwise releases it, counts it under the reason and returns false.
   /// Null is counted as degenerate.
   bool AddCurve(qel::CCurve2d* curve);
+  /// `AddCurve(curve)`, remembering where the curve came from.
+  bool AddCurve(qel::CCurve2d* curve, const CurveSource& source);
   /// Counts `count` items skipped for `reason`.
   void Skip(const std::string& reason, long count = 1);
   /// Records a remark about the file (kept once per distinct text, at most
@@ -55,6 +65,8 @@ class Drawing {
   void Warn(const std::string& text);
 
   const std::vector<qel::CCurve2d*>& Curves() const { return curves_; }
+  /// One per curve, in the same order.
+  const std::vector<CurveSource>& Sources() const { return sources_; }
   const std::map<std::string, long>& Skipped() const { return skipped_; }
   long SkippedCount() const;
   const std::vector<std::string>& Warnings() const { return warnings_; }
@@ -68,6 +80,7 @@ class Drawing {
 
  private:
   std::vector<qel::CCurve2d*> curves_;
+  std::vector<CurveSource> sources_;
   std::map<std::string, long> skipped_;
   std::vector<std::string> warnings_;
 };

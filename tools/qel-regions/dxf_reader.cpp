@@ -173,6 +173,8 @@ class Reader {
   std::map<std::string, Block> blocks_;
   std::vector<Entity> model_;
   std::vector<const Block*> stack_;
+  // The entity whose curves are being emitted.
+  CurveSource source_;
 };
 
 size_t Reader::ReadEntity(size_t i, Entity& e) const {
@@ -300,6 +302,21 @@ size_t Reader::ExpandOne(const std::vector<Entity>& list, size_t i, const Affine
     return i + 1;
   }
   --budget_;
+  // Where the curves come from: a model-space entity names itself, a
+  // block's entity the INSERT that placed it; layer "0" in a block takes
+  // the INSERT's layer.
+  const CurveSource outer = source_;
+  struct Restore {
+    CurveSource& slot;
+    CurveSource saved;
+    ~Restore() { slot = saved; }
+  } restore{source_, outer};
+  {
+    const Fields named(g_, e);
+    const std::string_view layer = named.Text(8);
+    if (depth == 0) source_.handle = std::string(named.Text(5));
+    if (depth == 0 || (!layer.empty() && layer != "0")) source_.layer = layer.empty() ? "0" : std::string(layer);
+  }
   if (e.type == "POLYLINE") return Polyline(list, i, m, depth);
   if (e.truncated) {
     Truncated(e);
@@ -336,12 +353,12 @@ void Reader::Emit(qel::CCurve2d* local, const Affine2d& m) {
   }
   --budget_;
   if (!local || IsIdentity(m)) {
-    drawing_.AddCurve(local);
+    drawing_.AddCurve(local, source_);
     return;
   }
   qel::CCurve2d* placed = TransformCurve(*local, m);
   local->Free();
-  drawing_.AddCurve(placed);
+  drawing_.AddCurve(placed, source_);
 }
 
 void Reader::Line(Fields& f, const Affine2d& m) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "qel/kernel/arc2d.h"
+#include "qel/kernel/coedge.h"
 #include "qel/kernel/coedge_list.h"
 #include "qel/kernel/ellip_arc2d.h"
 #include "qel/kernel/line2d.h"
@@ -68,7 +69,30 @@ std::string FreeEndJson(const FreeEndOut& f, bool withKind) {
   return s + "}";
 }
 
-void Loop(std::ostream& os, const qel::CLoop* loop, const char* indent) {
+// Where an edge came from, as JSON fields after its geometry: the DXF
+// entity's handle and layer, or that a gap bridge made it.
+class EdgeSources {
+ public:
+  EdgeSources(const Drawing& drawing, const RegionResult& result) : drawing_(drawing), result_(result) {}
+  std::string Of(const qel::CCoedge* ce) const {
+    const auto it = result_.edgeSources.find(ce);
+    if (it == result_.edgeSources.end()) return "";
+    if (it->second.bridge) return ", \"bridge\": true";
+    const long i = it->second.curve;
+    if (i < 0 || static_cast<size_t>(i) >= drawing_.Sources().size()) return "";
+    const CurveSource& s = drawing_.Sources()[static_cast<size_t>(i)];
+    std::string text = ", \"source\": {\"curve\": " + std::to_string(i);
+    if (!s.handle.empty()) text += ", \"handle\": " + JsonString(s.handle);
+    if (!s.layer.empty()) text += ", \"layer\": " + JsonString(s.layer);
+    return text + "}";
+  }
+
+ private:
+  const Drawing& drawing_;
+  const RegionResult& result_;
+};
+
+void Loop(std::ostream& os, const qel::CLoop* loop, const char* indent, const EdgeSources& sources) {
   if (!loop) {
     os << "null";
     return;
@@ -77,7 +101,9 @@ void Loop(std::ostream& os, const qel::CLoop* loop, const char* indent) {
      << ", \"edges\": [";
   for (int i = 0; i < loop->CoedgeCount(); ++i) {
     const qel::CCoedge* ce = loop->GetCoedge(i);
-    os << (i ? ",\n" : "\n") << indent << "  " << Edge(ce ? ce->GetCurve() : nullptr);
+    std::string edge = Edge(ce ? ce->GetCurve() : nullptr);
+    if (ce && edge.size() > 1 && edge.back() == '}') edge.insert(edge.size() - 1, sources.Of(ce));
+    os << (i ? ",\n" : "\n") << indent << "  " << edge;
   }
   os << "\n" << indent << "]}";
 }
@@ -146,6 +172,7 @@ void WriteRegionsJson(std::ostream& os, const std::string& drawingPath, const Dr
   os << "    \"curves_added\": " << result.curvesAdded << ",\n";
   os << "    \"curves_rejected\": " << result.curvesRejected << ",\n";
   os << "    \"short_lines_dropped\": " << result.shortLinesDropped << ",\n";
+  os << "    \"curves_on_other_layers\": " << result.curvesOnOtherLayers << ",\n";
   os << "    \"skipped\": " << drawing.SkippedCount() << ",\n";
   os << "    \"skipped_by_reason\": {";
   bool first = true;
@@ -162,6 +189,7 @@ void WriteRegionsJson(std::ostream& os, const std::string& drawingPath, const Dr
   }
   os << "]\n  },\n";
 
+  const EdgeSources sources(drawing, result);
   os << "  \"regions\": [";
   for (size_t r = 0; r < result.polygons.size(); ++r) {
     const qel::CPolygon* p = result.polygons[r];
@@ -187,11 +215,11 @@ void WriteRegionsJson(std::ostream& os, const std::string& drawingPath, const Dr
     }
     os << ", \"area\": " << JsonNumber(p->Area()) << ", \"perimeter\": " << JsonNumber(perimeter)
        << ", \"hole_count\": " << (p->LoopCount() > 0 ? p->LoopCount() - 1 : 0) << ",\n      \"outer\": ";
-    Loop(os, p->GetLoop(0), "      ");
+    Loop(os, p->GetLoop(0), "      ", sources);
     os << ",\n      \"holes\": [";
     for (int i = 1; i < p->LoopCount(); ++i) {
       os << (i > 1 ? ", " : "");
-      Loop(os, p->GetLoop(i), "      ");
+      Loop(os, p->GetLoop(i), "      ", sources);
     }
     os << "]}";
   }

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -56,6 +58,7 @@ std::string UsageText() {
          "               (nested islands alternate, filled even-odd) or ignore (no holes)\n"
          "  --outer      the outer boundary of each connected group of curves\n"
          "  --tol EPS    distance below which points count as one (default 0.001)\n"
+         "  --layers A,B search only the curves on these layers (the boundary set)\n"
          "  --gap G      bridge gaps up to G between curve ends, or from an end to a curve\n"
          "               (default 0: none); at least the tolerance\n"
          "  --svg FILE   also draw the input and the regions into FILE\n"
@@ -122,6 +125,17 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         return false;
       }
       options.islands = v;
+    } else if (arg == "--layers") {
+      if (!value(v)) return false;
+      for (size_t from = 0; from <= v.size();) {
+        const size_t comma = std::min(v.find(',', from), v.size());
+        if (comma > from) options.layers.push_back(v.substr(from, comma - from));
+        from = comma + 1;
+      }
+      if (options.layers.empty()) {
+        error = "--layers needs at least one layer name";
+        return false;
+      }
     } else if (arg == "--gap") {
       double gap = 0.0;
       if (!value(v)) return false;

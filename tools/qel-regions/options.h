@@ -31,6 +31,9 @@ struct Options {
   double tolerance = 0.0;
   /// Pick mode: how the hatch treats islands ("outer", the default, "normal", "ignore").
   std::string islands = "outer";
+  /// When not empty, only the curves on these layers (any letter case) are
+  /// searched.
+  std::vector<std::string> layers;
   /// Widest gap the graph bridges (0: none).
   double gap = 0.0;
   std::string svgPath;

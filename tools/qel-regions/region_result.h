@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ struct PickOutcome {
   std::vector<FreeEndOut> leaks;
 };
 
+/// Where an edge of a result came from: a curve of the drawing (its index
+/// in `Drawing::Curves`) or a gap bridge.
+struct EdgeSource {
+  long curve = -1;
+  bool bridge = false;
+};
+
 /// What a search run produced, for the writers.  Owns its polygons: each is
 /// released with `Free` when the result dies.
 struct RegionResult {
@@ -61,6 +69,11 @@ struct RegionResult {
   double gap = 0.0;
   /// The bridges the graph added, in its order.
   std::vector<BridgeOut> bridges;
+  /// The source of each edge of the polygons the walks made (edges of the
+  /// extra polygons of a normal-style hatch have none).
+  std::map<const qel::CCoedge*, EdgeSource> edgeSources;
+  /// Curves left out because their layer was not asked for.
+  long curvesOnOtherLayers = 0;
   /// All and outer modes: every free end of the drawing.
   std::vector<FreeEndOut> freeEnds;
   /// False when a search stopped at its work bound: the regions are those

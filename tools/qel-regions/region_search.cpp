@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <cctype>
+#include <map>
 #include <vector>
 
+#include "qel/kernel/coedge.h"
 #include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
@@ -64,6 +67,37 @@ double Tolerance(const Drawing& drawing, const Options& options, const char*& fr
   return kDefaultTolerance;
 }
 
+bool SameLayer(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+bool OnAskedLayer(const std::string& layer, const std::vector<std::string>& asked) {
+  return asked.empty() || std::any_of(asked.begin(), asked.end(), [&](const std::string& a) { return SameLayer(a, layer); });
+}
+
+// What each edge of the walked polygons came from, read from the graph
+// before it goes.
+void NoteEdgeSources(qel::CSearchGraph& graph, RegionResult& result) {
+  const std::map<qel::CCoedge*, qel::CGraphCurve*>& map = *graph.GetResultPolyCoedgeMap();
+  for (qel::CPolygon* p : result.polygons) {
+    for (int i = 0; p && i < p->LoopCount(); ++i) {
+      qel::CLoop* loop = p->GetLoop(i);
+      for (int k = 0; loop && k < loop->CoedgeCount(); ++k) {
+        qel::CCoedge* ce = loop->GetCoedge(k);
+        const auto entry = map.find(ce);
+        if (entry == map.end()) continue;
+        EdgeSource source;
+        source.bridge = entry->second->GetIsBridge();
+        const std::vector<int64_t> tags = graph.GetCoedgeTags(ce);
+        if (!tags.empty()) source.curve = static_cast<long>(tags.front());
+        result.edgeSources[ce] = source;
+      }
+    }
+  }
+}
+
 void NoteStatus(const qel::CSearchGraph& graph, RegionResult& result) {
   if (graph.GetSearchStatus() != qel::CSearchGraph::SearchStatus::kComplete) result.complete = false;
 }
@@ -80,12 +114,24 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
   // The graph may cut what it is handed; the drawing keeps its originals
   // for the picture.  One batch, so that the crossings are computed in
   // parallel.
-  const auto& curves = drawing.Curves();
+  // Each curve is tagged with its index in the drawing, which names its
+  // source in the results.
+  const auto& all = drawing.Curves();
+  std::vector<const qel::CCurve2d*> curves;
   std::vector<qel::CCurve2d*> clones;
-  clones.reserve(curves.size());
-  for (const auto& c : curves) clones.push_back(c->Clone());
+  std::vector<int64_t> tags;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!OnAskedLayer(drawing.Sources()[i].layer, options.layers)) {
+      ++result.curvesOnOtherLayers;
+      continue;
+    }
+    curves.push_back(all[i]);
+    clones.push_back(all[i]->Clone());
+    tags.push_back(static_cast<int64_t>(i));
+  }
   progress.Status("adding curves...");
-  const std::vector<qel::CGraphCurve*> added = graph.AddCurves(clones, false);
+  graph.fillCoedgeMap = true;
+  const std::vector<qel::CGraphCurve*> added = graph.AddCurves(clones, false, tags);
   for (std::size_t i = 0; i < added.size(); ++i) {
     if (added[i]) {
       ++result.curvesAdded;
@@ -180,6 +226,7 @@ void FindRegions(const Drawing& drawing, const Options& options, RegionResult& r
     }
   }
   if (options.mode != SearchMode::kPick) ListFreeEnds(graph, options, result);
+  NoteEdgeSources(graph, result);
   progress.Done();
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,37 @@ TEST(ToolRun, IslandStylesHatchTheNestedExample) {
   ASSERT_EQ(ignore["regions"].size(), 1u);
   EXPECT_NEAR(ignore["regions"][0]["area"].number, 100.0, kAreaTol);
   EXPECT_EQ(RunTool(drawing + "sideways").status, 2);
+}
+
+// A square: its floor a line on WALLS, the other sides a block on layer
+// "0" inserted on DOORS, and an axis on AXIS across it.
+std::string LayeredSquare() {
+  return DxfFile("0 LINE|5 1F|8 WALLS|10 0|20 0|11 10|21 0|0 INSERT|5 2A|8 DOORS|2 B|10 0|20 0"
+                 "|0 LINE|5 3B|8 AXIS|10 5|20 -1|11 5|21 11",
+                 "0 BLOCK|2 B|10 0|20 0|0 LINE|8 0|10 10|20 0|11 10|21 10|0 LINE|8 0|10 10|20 10|11 0|21 10"
+                 "|0 LINE|8 0|10 0|20 10|11 0|21 0|0 ENDBLK");
+}
+
+TEST(ToolRun, EdgesNameTheirEntityAndLayerAndLayersSelectTheBoundary) {
+  const std::string path = WriteTemp("layered.dxf", LayeredSquare());
+  const JsonValue all = RunJson(Quote(path));
+  ASSERT_EQ(all["regions"].size(), 2u);  // the axis halves the square
+  std::set<std::string> seen;
+  for (size_t r = 0; r < 2; ++r) {
+    const JsonValue& edges = all["regions"][r]["outer"]["edges"];
+    for (size_t e = 0; e < edges.size(); ++e) {
+      const JsonValue& source = edges[e]["source"];
+      seen.insert(source["handle"].text + "/" + source["layer"].text);
+    }
+  }
+  // The block's curves name the INSERT and, being on layer 0, its layer.
+  EXPECT_EQ(seen, (std::set<std::string>{"1F/WALLS", "2A/DOORS", "3B/AXIS"}));
+
+  const JsonValue walls = RunJson(Quote(path) + " --layers walls,DOORS");
+  ASSERT_EQ(walls["regions"].size(), 1u);
+  EXPECT_NEAR(walls["regions"][0]["area"].number, 100.0, kAreaTol);
+  EXPECT_EQ(walls["input"]["curves_on_other_layers"].number, 1);
+  EXPECT_EQ(RunTool(Quote(path) + " --layers ,").status, 2);
 }
 
 TEST(ToolRun, PictureIsWrittenOrTheFailureReported) {
