@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
@@ -170,6 +171,35 @@ inline int32_t OffsetSideOverShortPieces(const CVec2<double>& back, double kBack
   const double crossSq = dk > 0.0 ? 2.0 * std::fabs(offset) / dk : HUGE_VAL;
   if (!(crossSq > std::min(backChordSq, leaveChordSq))) return kSideBack;
   return rightByOffset ? kSideRight : kSideLeft;
+}
+
+/// For two pieces leaving one junction in one direction, from points that
+/// lie apart across it: +1 when the first lies clockwise of the second by
+/// that offset, -1 when the second does, over the pieces' whole length
+/// because their curvatures, bending them the other way, cannot close the
+/// offset before either ends; 0 when the curvatures decide.  The two halves
+/// of an ellipse thinner than the tolerance leave a junction on their middle
+/// a few tenths of a tolerance apart and bend towards each other, each so
+/// little that the gap stays till the next junction.
+inline int OffsetOrderOverShortPieces(const CGraphCurveParam& first, const CGraphCurveParam& second) {
+  if (!first.startPlace || !second.startPlace) return 0;
+  const CVec2<double> dir = first.GetStartVector();
+  const CVec2<double> d = second.startPlace->point - first.startPlace->point;
+  const double offset = dir.x * d.y - dir.y * d.x;
+  if (!(std::fabs(offset) > g_DistEpsilon)) return 0;
+  // Pieces of one curvature are left to the order they have.
+  const double k1 = first.GetStartCurvature();
+  const double k2 = second.GetStartCurvature();
+  if (EqualWithin(k1, k2, kRelativeTolFloor)) return 0;
+  // By curvature the less curved piece lies clockwise; by the offset the
+  // first does when the second starts on its left.
+  const double dk = k2 - k1;
+  const bool firstClockwiseByOffset = offset > 0.0;
+  if ((dk > 0.0) == firstClockwiseByOffset) return 0;
+  // The curvatures close the gap at the distance s with |dk| s^2 / 2 = offset.
+  const double crossSq = 2.0 * std::fabs(offset) / std::fabs(dk);
+  if (!(crossSq > std::min(PieceChordSq(first), PieceChordSq(second)))) return 0;
+  return firstClockwiseByOffset ? 1 : -1;
 }
 
 }  // namespace walk
