@@ -134,10 +134,62 @@ class CrossingsNear {
   std::vector<const CGraphCurve*> others_;
 };
 
+// Defined with the junction tests below.
+bool CrossesClearly(CGraphCurve* c, CGraphPlace* p);
+
+// Points at which a stretch of a curve is looked at to tell whether it
+// stays near another curve.
+constexpr int kContactSamples = 16;
+
+// Whether the stretch of `x` between the parameters `t0` and `t1` keeps
+// within `eps` of `y` all along.
+bool StaysNear(CGraphCurve* x, double t0, double t1, CGraphCurve* y, double eps) {
+  if (!x->curve || !y->curve) return false;
+  CCurve2dMindist nearest(y->curve, true);
+  for (int i = 0; i <= kContactSamples; ++i) {
+    nearest.SetQueryPoint(x->curve->GetPoint(t0 + (t1 - t0) * i / kContactSamples));
+    if (!(nearest.GetDistance() <= eps)) return false;
+  }
+  return true;
+}
+
+// Whether the graph curve bends: an arc or an elliptic arc, not a line.
+bool Bends(const CGraphCurve* c) { return c->curve && c->curve->Type() != kCurveLine; }
+
+// Whether `q`, a place of `x`, lies inside both curves, away from their ends.
+bool InsideBoth(CGraphCurve* x, const CGraphPlace* q, double eps) {
+  const CCurve2d* cx = x->curve;
+  const CCurve2d* cy = q->otherCurve->curve;
+  return !WithinDistance(q->point, cx->StartPoint(), eps) && !WithinDistance(q->point, cx->EndPoint(), eps) &&
+         !WithinDistance(q->twin->point, cy->StartPoint(), eps) && !WithinDistance(q->twin->point, cy->EndPoint(), eps);
+}
+
+// The place where `x` already touches `y` farther along one contact with it
+// from `at`: two bending curves meeting tangentially inside both, the
+// nearest such place from which `x` keeps within `eps` of `y` all the way to
+// `at`.  Null when there is none.  Lines are left out: two of them keep
+// within the tolerance along a stretch only crossing at a shallow angle,
+// and where they cross there is a point of its own.
+CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCurve* y, double eps) {
+  if (!Bends(x) || !Bends(y)) return nullptr;
+  CGraphPlace* best = nullptr;
+  for (CGraphPlace* q : *x->GetPlaceList()) {
+    if (q->otherCurve != y || !q->twin || CrossesClearly(x, q) || !InsideBoth(x, q, eps)) continue;
+    if (best && std::fabs(q->t - at->t) >= std::fabs(best->t - at->t)) continue;
+    if (StaysNear(x, q->t, at->t, y, eps)) best = q;
+  }
+  return best;
+}
+
 // Two places of one curve within eps that cross two different curves X and
 // Y: when X and Y have no crossing of their own there, add it, on each with
 // the parameter and point of its crossing with this curve.  `near` belongs
-// to a's crossing with X.
+// to a's crossing with X.  Where X and Y already meet farther along a
+// stretch over which they keep within eps of each other, that meeting moves
+// here instead: curves running together meet once along it, and the third
+// curve's junction inside the stretch is the one place the walks can tell.
+// Kept too, the two meetings closed a lens thinner than the tolerance, and a
+// loop walked along one side of it shut the other side off for good.
 void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNear& near) {
   if (std::fabs(a->t - b->t) > eps || a->otherCurve == b->otherCurve) return;
   CGraphCurve* x = a->otherCurve;
@@ -151,6 +203,11 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   // over the tolerance away: adding one there would make X and Y cross
   // twice, and copies of one curve would differ in which they cross.
   if (near.HasOnOther(y, bt, x)) return;
+  if (CGraphPlace* q = MeetingAlongContact(x, at, y, eps)) {
+    CGraphPlace* qt = q->twin;
+    DestroyPlace(x, q);
+    DestroyPlace(y, qt);
+  }
   if (AddCrossingPair(x, at->t, at->point, y, bt->t, bt->point, eps)) near.Added(y);
 }
 

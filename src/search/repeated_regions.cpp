@@ -50,9 +50,16 @@ bool DetourRoundCornerOf(const CCurve2d* c, CLoop* b, double tol) {
   return false;
 }
 
+// How far apart, in tolerances, the starts of two copies of one edge may
+// lie: a junction's places chain within the tolerance along the curves, and
+// a copy ending at one of its positions starts its edge there, where the
+// other copy's edge starts at the next.
+constexpr double kEdgeStartSpread = 2.0;
+
 // Whether every edge of `a`'s outline but its detours round a junction
-// has an edge of `b`'s with the same start and middle points, within `tol`.
-// `roundCorner` tells whether a detour round a corner of `b` was passed over.
+// has an edge of `b`'s with the same start (within the spread of a
+// junction) and middle point (within `tol`).  `roundCorner` tells whether a
+// detour round a corner of `b` was passed over.
 bool EdgesFoundIn(CLoop* a, CLoop* b, double tol, bool& roundCorner) {
   roundCorner = false;
   for (int i = 0; i < a->CoedgeCount(); ++i) {
@@ -66,7 +73,7 @@ bool EdgesFoundIn(CLoop* a, CLoop* b, double tol, bool& roundCorner) {
     bool found = false;
     for (int k = 0; k < b->CoedgeCount() && !found; ++k) {
       const CCurve2d* cb = b->GetCoedge(k)->GetCurve();
-      found = cb && WithinDistance(ca->StartPoint(), cb->StartPoint(), tol) &&
+      found = cb && WithinDistance(ca->StartPoint(), cb->StartPoint(), kEdgeStartSpread * tol) &&
               WithinDistance(MidPoint(ca), MidPoint(cb), tol);
     }
     if (!found) return false;

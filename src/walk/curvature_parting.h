@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
@@ -16,11 +17,15 @@ namespace qel {
 namespace walk {
 
 /// A piece as a ray out of the place: unit direction, signed curvature
-/// (positive bends anticlockwise going out) and its squared chord.
+/// (positive bends anticlockwise going out) and its squared chord; with
+/// `placed`, also the point its curve leaves from, which within a junction
+/// may stand up to a tolerance off the other's.
 struct OutRay {
   CVec2<double> dir;
   double k = 0.0;
   double chordSq = 0.0;
+  CVec2<double> at;
+  bool placed = false;
 };
 
 inline double PieceChordSq(const CGraphCurveParam& x) {
@@ -62,7 +67,24 @@ inline double RunChordSq(const CGraphCurveParam& x) {
 /// The piece leaving the place at its start, with the run of its curve
 /// onward.
 inline OutRay LeavingRay(const CGraphCurveParam& x) {
-  return {x.GetStartVector(), x.GetStartCurvature(), RunChordSq(x)};
+  OutRay r{x.GetStartVector(), x.GetStartCurvature(), RunChordSq(x)};
+  if (x.startPlace) {
+    r.at = x.startPlace->point;
+    r.placed = true;
+  }
+  return r;
+}
+
+/// How much of the excursion of `b` to its tangent's side of `a` the offset
+/// of their start points takes back: the part of that offset, up to a
+/// tolerance, that stands on the side their curvatures part them to.  Zero
+/// without both points.
+inline double OffsetTowardsCurvatureSide(const OutRay& a, const OutRay& b, double tol) {
+  if (!a.placed || !b.placed) return 0.0;
+  const CVec2<double> d = b.at - a.at;
+  const double offset = a.dir.x * d.y - a.dir.y * d.x;
+  if (!(offset * (b.k - a.k) > 0.0)) return 0.0;
+  return std::min(std::fabs(offset), tol);
 }
 
 /// How far short of both pieces' ends, in tolerances, the crossing of the
@@ -78,12 +100,17 @@ constexpr double kCrossAgainEndMargin = 0.5;
 /// of its own, so past the junction the ray of the smaller curvature lies on
 /// the clockwise side, whatever the tangents say.  The gap before the
 /// crossing peaks at angle^2 / (2 |dk|), the crossing comes at 2 angle / |dk|.
+/// Rays that leave from points apart across their way start that much
+/// nearer to their final order: a flat ellipse ending a tolerance off a
+/// circle it then dips into and leaves again leaves by a tangent a few
+/// thousandths off the circle's, yet stays within the tolerance of it.
 inline bool CrossAgainInsideJunction(const OutRay& a, const OutRay& b, double tol) {
   if (!(a.dir.x * b.dir.x + a.dir.y * b.dir.y > 0.0)) return false;
   const double cross = a.dir.x * b.dir.y - a.dir.y * b.dir.x;
   const double dk = b.k - a.k;
   if (!(cross * dk < 0.0)) return false;
-  if (cross * cross > 2.0 * tol * std::fabs(dk)) return false;
+  const double relief = OffsetTowardsCurvatureSide(a, b, tol);
+  if (cross * cross > 2.0 * (tol + relief) * std::fabs(dk)) return false;
   const double s = 2.0 * std::fabs(cross) / std::fabs(dk) + kCrossAgainEndMargin * tol;
   return s * s < a.chordSq && s * s < b.chordSq;
 }
@@ -144,6 +171,35 @@ inline int32_t OffsetSideOverShortPieces(const CVec2<double>& back, double kBack
   const double crossSq = dk > 0.0 ? 2.0 * std::fabs(offset) / dk : HUGE_VAL;
   if (!(crossSq > std::min(backChordSq, leaveChordSq))) return kSideBack;
   return rightByOffset ? kSideRight : kSideLeft;
+}
+
+/// For two pieces leaving one junction in one direction, from points that
+/// lie apart across it: +1 when the first lies clockwise of the second by
+/// that offset, -1 when the second does, over the pieces' whole length
+/// because their curvatures, bending them the other way, cannot close the
+/// offset before either ends; 0 when the curvatures decide.  The two halves
+/// of an ellipse thinner than the tolerance leave a junction on their middle
+/// a few tenths of a tolerance apart and bend towards each other, each so
+/// little that the gap stays till the next junction.
+inline int OffsetOrderOverShortPieces(const CGraphCurveParam& first, const CGraphCurveParam& second) {
+  if (!first.startPlace || !second.startPlace) return 0;
+  const CVec2<double> dir = first.GetStartVector();
+  const CVec2<double> d = second.startPlace->point - first.startPlace->point;
+  const double offset = dir.x * d.y - dir.y * d.x;
+  if (!(std::fabs(offset) > g_DistEpsilon)) return 0;
+  // Pieces of one curvature are left to the order they have.
+  const double k1 = first.GetStartCurvature();
+  const double k2 = second.GetStartCurvature();
+  if (EqualWithin(k1, k2, kRelativeTolFloor)) return 0;
+  // By curvature the less curved piece lies clockwise; by the offset the
+  // first does when the second starts on its left.
+  const double dk = k2 - k1;
+  const bool firstClockwiseByOffset = offset > 0.0;
+  if ((dk > 0.0) == firstClockwiseByOffset) return 0;
+  // The curvatures close the gap at the distance s with |dk| s^2 / 2 = offset.
+  const double crossSq = 2.0 * std::fabs(offset) / std::fabs(dk);
+  if (!(crossSq > std::min(PieceChordSq(first), PieceChordSq(second)))) return 0;
+  return firstClockwiseByOffset ? 1 : -1;
 }
 
 }  // namespace walk

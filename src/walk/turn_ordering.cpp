@@ -128,6 +128,8 @@ bool CSearchGraph::CompareItem(CGraphCurveParam& p, CGraphCurveParam& c1, CGraph
       first = true;
     } else if (r == kSecondFirst) {
       first = false;
+    } else if (const int byOffset = walk::OffsetOrderOverShortPieces(c1, c2)) {
+      first = byOffset > 0;
     } else {
       first = !EqualWithin(k1, k2, kRelativeTolFloor) && k2 > k1;
     }

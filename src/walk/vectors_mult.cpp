@@ -1,5 +1,6 @@
 // Classification of the turn from an arriving piece to a leaving one.
 #include <algorithm>
+#include <cmath>
 
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
@@ -12,6 +13,29 @@
 #include "walk/unit_vector.h"
 
 namespace qel {
+namespace {
+
+// A piece leaving back along the arriving one with its curvature, the two a
+// tolerance's copies of each other to their far ends, but leaving from a
+// place of the junction that lies apart across the way back: nothing parts
+// them but that offset, which keeps it on its side all along, the sharpest
+// turn there.  Ranked with the straight ways on instead, the loop's own
+// U-turn between two circles a tolerance apart came before the chord it
+// should have shut out, and the chord cut a region off outside the loop.
+bool BackAlongFromOffsetPlace(const CGraphCurveParam& arriving, const CGraphCurveParam& leaving,
+                              CGraphVectorParam& vp) {
+  if (vp.side != kSideStraight || !EqualWithin(vp.dot, 1.0, g_DistEpsilon)) return false;
+  if (!arriving.endPlace || !leaving.startPlace) return false;
+  const CVec2<double> back = arriving.GetEndVector();
+  const CVec2<double> d = leaving.startPlace->point - arriving.endPlace->point;
+  const double offset = back.x * d.y - back.y * d.x;
+  if (!(std::fabs(offset) > g_DistEpsilon)) return false;
+  vp.side = offset > 0.0 ? kSideRight : kSideLeft;
+  vp.dot = 1.0;
+  return true;
+}
+
+}  // namespace
 
 bool CSearchGraph::VectorsMult(double kR, CVec2<double> R, double kL, CVec2<double> L, CGraphVectorParam& vp) {
   if (R.x * R.x + R.y * R.y <= walk::kMissingVectorSq) return false;
@@ -75,7 +99,7 @@ bool CSearchGraph::VectorsMult(CGraphCurveParam& arriving, CGraphCurveParam& lea
   const double d1 = toArriving.GetDistance();
   const double d2 = toLeaving.GetDistance();
   // Not a number (no nearest point) counts as "on top": nothing to decide by.
-  if (!(std::min(d1, d2) > GetDistEpsilon())) return false;
+  if (!(std::min(d1, d2) > GetDistEpsilon())) return BackAlongFromOffsetPlace(arriving, leaving, vp);
 
   CVec2<double> R2;
   CVec2<double> L2;

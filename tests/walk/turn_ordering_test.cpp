@@ -288,6 +288,38 @@ TEST_F(BackAlongLine, OfTwoArcsTurningBackOnTheRightTheWiderIsTheSharperTurn) {
   EXPECT_EQ(next.curve, tight.curve);
 }
 
+// A copy of the arriving line, a third of a tolerance above it, leaves the
+// junction at the arriving line's end back along it: nothing but that
+// offset parts the two, to their far ends, where a shallow bar crosses them
+// several tolerances apart.  The offset keeps the copy on the walker's left
+// all the way, the sharpest left turn, beyond a line turning up.
+TEST(TurnOrdering, CopyLeavingBackFromAPlaceBesideTheWayBackIsTheSharpestTurnOfItsSide) {
+  CSearchGraph g;
+  const double off = g.GetDistEpsilon() / 3.0;
+  CGraphCurve* in = g.AddLine(Pt(0, 0), Pt(10, 0));
+  CGraphCurve* copy = g.AddLine(Pt(10, off), Pt(0, off));
+  CGraphCurve* bar = g.AddLine(Pt(4, -0.05), Pt(6, 0.05));
+  CGraphCurve* up = g.AddLine(Pt(10, 0), Pt(10, 10));
+  g.AddLine(Pt(9, 8), Pt(11, 8));
+  CGraphCurveParam p(in, PlaceAt(in, Pt(5, 0), bar), PlaceAt(in, Pt(10, 0), copy));
+  CGraphCurveParam back(copy, PlaceAt(copy, Pt(10, off), in), PlaceAt(copy, Pt(5 + off / 0.05, off), bar));
+  ASSERT_NE(p.startPlace, nullptr);
+  ASSERT_NE(p.endPlace, nullptr);
+  ASSERT_NE(back.startPlace, nullptr);
+  ASSERT_NE(back.endPlace, nullptr);
+  CGraphVectorParam vb;
+  ASSERT_TRUE(Access::VectorsMult(g, p, back, vb));
+  EXPECT_EQ(vb.side, kSideLeft);
+
+  CGraphCurveParam cur = p;
+  CGraphCurveParam next;
+  ASSERT_TRUE(Access::GetNextCurve(g, cur, next, true));
+  EXPECT_EQ(next.curve, copy);
+  cur = p;
+  ASSERT_TRUE(Access::GetNextCurve(g, cur, next, false));
+  EXPECT_EQ(next.curve, up);
+}
+
 // Pieces that run back on the arriving line cannot be classified; the
 // ranking then goes by the side their records hold (2).
 TEST(TurnOrdering, CompareCurveParamWithUnclassifiableCandidates) {
