@@ -21,6 +21,9 @@ namespace walk {
 /// `placed`, also the point its curve leaves from, which within a junction
 /// may stand up to a tolerance off the other's.
 struct OutRay {
+  OutRay() = default;
+  // A ray known by its direction, curvature and chord alone, not placed.
+  OutRay(const CVec2<double>& d, double curvature, double chord) : dir(d), k(curvature), chordSq(chord) {}
   CVec2<double> dir;
   double k = 0.0;
   double chordSq = 0.0;
