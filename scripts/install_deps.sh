@@ -2,8 +2,9 @@
 # Installs from Debian's packages what a step needs and the machine lacks:
 #   bash scripts/install_deps.sh build|tests|peers|fuzz ...
 # build: a C++ compiler, CMake and make; tests: GoogleTest and Google
-# Benchmark; peers: the exact arrangement the property tests compare with
-# and the polygonizer the comparison benchmark runs against;
+# Benchmark; peers: the exact arrangement the property tests compare with,
+# the polygonizer the comparison benchmark runs against and a DXF reader
+# that reads the tool's DXF output back in its tests;
 # fuzz: clang and its fuzzing runtime.
 set -euo pipefail
 packages=()
@@ -11,7 +12,7 @@ for need in "$@"; do
   case "$need" in
     build) packages+=(g++ cmake make) ;;
     tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
-    peers) packages+=(libcgal-dev libgmp-dev libmpfr-dev libgeos-dev) ;;
+    peers) packages+=(libcgal-dev libgmp-dev libmpfr-dev libgeos-dev python3-ezdxf) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install_deps.sh: unknown need '$need'" >&2; exit 2 ;;
   esac

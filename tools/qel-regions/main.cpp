@@ -10,6 +10,7 @@
 
 #include "drawing.h"
 #include "drawing_file.h"
+#include "dxf_writer.h"
 #include "json_writer.h"
 #include "options.h"
 #include "progress.h"
@@ -107,6 +108,15 @@ int Run(int argc, char** argv) {
     svg.close();
     if (!svg) {
       std::fprintf(stderr, "qel-regions: cannot write '%s'\n", options.svgPath.c_str());
+      return kBadOutput;
+    }
+  }
+  if (!options.dxfPath.empty()) {
+    std::ofstream dxf(options.dxfPath, std::ios::binary);
+    if (dxf) WriteRegionsDxf(dxf, result, options.dxfBoundaries);
+    dxf.close();
+    if (!dxf) {
+      std::fprintf(stderr, "qel-regions: cannot write '%s'\n", options.dxfPath.c_str());
       return kBadOutput;
     }
   }

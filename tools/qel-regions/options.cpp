@@ -40,6 +40,7 @@ bool ParsePick(const std::string& text, qel::CVec2<double>& p, std::string& erro
 
 std::string UsageText() {
   return "usage: qel-regions DRAWING [--all | --pick X,Y ... | --outer] [--tol EPS] [--gap G] [--svg FILE]\n"
+         "                   [--dxf FILE [--dxf-boundaries]]\n"
          "\n"
          "Finds the closed regions of a drawing and writes them as JSON on standard output.\n"
          "\n"
@@ -62,12 +63,18 @@ std::string UsageText() {
          "  --gap G      bridge gaps up to G between curve ends, or from an end to a curve\n"
          "               (default 0: none); at least the tolerance\n"
          "  --svg FILE   also draw the input and the regions into FILE\n"
+         "  --dxf FILE   also write the regions into FILE as a DXF drawing (AC1015): each\n"
+         "               region a solid HATCH with true lines, arcs and elliptic arcs, on\n"
+         "               the layer qel-all, qel-pick or qel-outer\n"
+         "  --dxf-boundaries\n"
+         "               with --dxf, each loop also as a closed LWPOLYLINE on that layer,\n"
+         "               arcs as bulges, elliptic arcs as chords within the tolerance\n"
          "  --help       this text\n"
          "\n"
          "JSON angles and ellipse parameters are in radians.\n"
          "Exit status: 0 done, 1 the drawing could not be read, 2 bad command line,\n"
-         "3 the SVG file could not be written, 4 a pick found no region (the JSON is\n"
-         "still written, with where the region leaks), 5 an internal error.\n";
+         "3 the SVG or DXF file could not be written, 4 a pick found no region (the\n"
+         "JSON is still written, with where the region leaks), 5 an internal error.\n";
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
@@ -155,6 +162,15 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         return false;
       }
       options.svgPath = v;
+    } else if (arg == "--dxf") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--dxf needs a file name";
+        return false;
+      }
+      options.dxfPath = v;
+    } else if (arg == "--dxf-boundaries") {
+      options.dxfBoundaries = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option '" + arg + "'";
       return false;
@@ -167,6 +183,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
   }
   if (options.drawing.empty()) {
     error = "no drawing given";
+    return false;
+  }
+  if (options.dxfBoundaries && options.dxfPath.empty()) {
+    error = "--dxf-boundaries needs --dxf FILE";
     return false;
   }
   return true;

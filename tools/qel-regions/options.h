@@ -37,6 +37,9 @@ struct Options {
   /// Widest gap the graph bridges (0: none).
   double gap = 0.0;
   std::string svgPath;
+  std::string dxfPath;
+  /// With --dxf: each loop also as a closed polyline.
+  bool dxfBoundaries = false;
   bool help = false;
 };
 

@@ -25,6 +25,16 @@ constexpr double kHueStep = 137.50776405003785;
 constexpr double kPickRadius = 6.0;
 // Radius of the circle marking a leak, in pixels.
 constexpr double kLeakRadius = 5.0;
+// Picks this far outside the drawing, as a share of its extent, widen the
+// view to hold them; picks further out are drawn at the edge, with an
+// arrow towards them, so that the drawing keeps its size.
+constexpr double kPickReach = 0.25;
+// Length of the arrow pointing at a pick beyond the view, in pixels.
+constexpr double kArrowLength = 14.0;
+// Height of the legend band below the drawing, in pixels.
+constexpr double kLegendHeight = 36.0;
+// The scale bar is at most this share of the picture's width.
+constexpr double kScaleBarShare = 0.25;
 
 // Drawing coordinates to picture pixels, y flipped.
 class View {
@@ -35,6 +45,7 @@ class View {
   }
   double Width() const { return box_.Width() * scale_ + 2.0 * kSvgMargin; }
   double Height() const { return box_.Height() * scale_ + 2.0 * kSvgMargin; }
+  bool Holds(const CVec2<double>& p) const { return box_.Contains(p); }
   double Scale() const { return scale_; }
   double X(const CVec2<double>& p) const { return (p.x - box_.minX) * scale_ + kSvgMargin; }
   double Y(const CVec2<double>& p) const { return (box_.maxY - p.y) * scale_ + kSvgMargin; }
@@ -124,6 +135,38 @@ std::string Hsl(double hue, double s, double l) {
   return Hex(r + m, g + m, b + m);
 }
 
+// The longest 1, 2 or 5 times a power of ten that is at most `limit`.
+double RoundLength(double limit) {
+  const double unit = std::pow(10.0, std::floor(std::log10(limit)));
+  for (double m : {5.0, 2.0}) {
+    if (m * unit <= limit) return m * unit;
+  }
+  return unit;
+}
+
+std::string Short(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// A pick's marker: a green circle where a region was found, a red cross
+// where none was.
+void PickMarker(std::ostream& os, const PickOutcome& pick, double x, double y) {
+  const std::string title = "<title>pick (" + Short(pick.point.x) + ", " + Short(pick.point.y) + "): " +
+                            (pick.region >= 0 ? "region " + std::to_string(pick.region) : std::string("no region")) +
+                            "</title>";
+  if (pick.region >= 0) {
+    os << "<circle class=\"pick found\" cx=\"" << Num(x) << "\" cy=\"" << Num(y) << "\" r=\"" << Num(kPickRadius)
+       << "\" stroke=\"#00a000\">" << title << "</circle>\n";
+  } else {
+    const double r = kPickRadius;
+    os << "<path class=\"pick failed\" d=\"M " << Num(x - r) << " " << Num(y - r) << " L " << Num(x + r) << " "
+       << Num(y + r) << " M " << Num(x - r) << " " << Num(y + r) << " L " << Num(x + r) << " " << Num(y - r)
+       << "\" stroke=\"#d00000\">" << title << "</path>\n";
+  }
+}
+
 }  // namespace
 
 void WriteRegionsSvg(std::ostream& os, const Drawing& drawing, const RegionResult& result) {
@@ -131,13 +174,25 @@ void WriteRegionsSvg(std::ostream& os, const Drawing& drawing, const RegionResul
   for (const qel::CPolygon* p : result.polygons) {
     if (p) box.Extend(p->Box());
   }
-  for (const PickOutcome& pick : result.picks) box.Extend(pick.point);
+  if (box.IsEmpty() || !box.IsFinite()) {
+    box = qel::CBox2<double>();
+    for (const PickOutcome& pick : result.picks) box.Extend(pick.point);
+  } else {
+    qel::CBox2<double> reach = box;
+    reach.Inflate(kPickReach * std::max(std::max(box.Width(), box.Height()), 1.0));
+    for (const PickOutcome& pick : result.picks) {
+      if (reach.Contains(pick.point)) box.Extend(pick.point);
+    }
+  }
   if (box.IsEmpty() || !box.IsFinite()) box = qel::CBox2<double>(0.0, 0.0, 1.0, 1.0);
   const View view(box);
+  const double width = view.Width(), height = view.Height() + kLegendHeight;
 
   os << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  os << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Num(view.Width()) << "\" height=\""
-     << Num(view.Height()) << "\" viewBox=\"0 0 " << Num(view.Width()) << " " << Num(view.Height()) << "\">\n";
+  os << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Num(width) << "\" height=\"" << Num(height)
+     << "\" viewBox=\"0 0 " << Num(width) << " " << Num(height) << "\">\n";
+  // Lines keep their width however far the picture is zoomed.
+  os << "<style>path, circle, line { vector-effect: non-scaling-stroke; }</style>\n";
   os << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 
   os << "<g id=\"regions\" fill-rule=\"evenodd\" fill-opacity=\"0.55\" stroke-width=\"1.2\">\n";
@@ -187,13 +242,46 @@ void WriteRegionsSvg(std::ostream& os, const Drawing& drawing, const RegionResul
     os << "</g>\n";
   }
 
-  os << "<g id=\"picks\" fill=\"none\" stroke=\"#d00000\" stroke-width=\"1.5\">\n";
-  for (size_t i = 0; i < result.picks.size(); ++i) {
-    const double x = view.X(result.picks[i].point), y = view.Y(result.picks[i].point);
-    os << "<circle cx=\"" << Num(x) << "\" cy=\"" << Num(y) << "\" r=\"" << Num(kPickRadius) << "\"/>"
-       << "<path d=\"M " << Num(x - kPickRadius) << " " << Num(y) << " H " << Num(x + kPickRadius) << " M "
-       << Num(x) << " " << Num(y - kPickRadius) << " V " << Num(y + kPickRadius) << "\"/>\n";
+  os << "<g id=\"picks\" fill=\"none\" stroke-width=\"1.5\" font-size=\"10\">\n";
+  for (const PickOutcome& pick : result.picks) {
+    const double x = view.X(pick.point), y = view.Y(pick.point);
+    if (view.Holds(pick.point)) {
+      PickMarker(os, pick, x, y);
+      continue;
+    }
+    // Beyond the view: the marker at the edge, an arrow pointing on to it.
+    const double lo = kSvgMargin / 2.0;
+    const double cx = std::clamp(x, lo, width - lo), cy = std::clamp(y, lo, view.Height() - lo);
+    const double dx = x - cx, dy = y - cy, len = std::hypot(dx, dy);
+    const double ux = len > 0.0 ? dx / len : 1.0, uy = len > 0.0 ? dy / len : 0.0;
+    const double mx = cx - ux * (kArrowLength + kPickRadius), my = cy - uy * (kArrowLength + kPickRadius);
+    PickMarker(os, pick, mx, my);
+    os << "<path class=\"pick-arrow\" d=\"M " << Num(cx - ux * kArrowLength) << " " << Num(cy - uy * kArrowLength)
+       << " L " << Num(cx) << " " << Num(cy) << " M " << Num(cx - ux * 5 - uy * 4) << " " << Num(cy - uy * 5 + ux * 4)
+       << " L " << Num(cx) << " " << Num(cy) << " L " << Num(cx - ux * 5 + uy * 4) << " " << Num(cy - uy * 5 - ux * 4)
+       << "\" stroke=\"#404040\"/>\n";
+    const bool right = mx > width / 2.0;
+    os << "<text x=\"" << Num(right ? mx - kPickRadius - 2 : mx + kPickRadius + 2) << "\" y=\"" << Num(my + 3)
+       << "\" text-anchor=\"" << (right ? "end" : "start") << "\" fill=\"#404040\" stroke=\"none\">pick ("
+       << Short(pick.point.x) << ", " << Short(pick.point.y) << ") outside the view</text>\n";
   }
+  os << "</g>\n";
+
+  // The legend below the drawing: what was found, with which distances,
+  // and a scale bar in drawing units.
+  const double base = view.Height() + kLegendHeight / 2.0;
+  std::string facts = std::to_string(result.polygons.size()) +
+                      (result.polygons.size() == 1 ? " region" : " regions") + ", tolerance " +
+                      Short(result.tolerance);
+  if (result.gap > 0.0) facts += ", gap size " + Short(result.gap);
+  os << "<g id=\"legend\" font-size=\"12\" fill=\"#202020\">\n";
+  os << "<text x=\"" << Num(kSvgMargin) << "\" y=\"" << Num(base + 4) << "\">" << facts << "</text>\n";
+  const double bar = RoundLength(kScaleBarShare * (width - 2.0 * kSvgMargin) / view.Scale());
+  const double barPx = bar * view.Scale(), right = width - kSvgMargin;
+  os << "<path id=\"scale-bar\" d=\"M " << Num(right - barPx) << " " << Num(base - 4) << " V " << Num(base + 4)
+     << " H " << Num(right) << " V " << Num(base - 4) << "\" fill=\"none\" stroke=\"#202020\" stroke-width=\"1.5\"/>\n";
+  os << "<text x=\"" << Num(right - barPx / 2.0) << "\" y=\"" << Num(base - 7)
+     << "\" text-anchor=\"middle\">" << Short(bar) << "</text>\n";
   os << "</g>\n</svg>\n";
 }
 

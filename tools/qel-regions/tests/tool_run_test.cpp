@@ -366,3 +366,56 @@ TEST(ToolRun, DefaultToleranceFitsTheDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes the drawing's regions as DXF with their boundaries, reads that
+// back at the same tolerance and expects the same regions: the same count,
+// the same areas (elliptic arcs come back as chords within the tolerance).
+void ExpectDxfReadsBackTheSameRegions(const std::string& drawing, const std::string& name) {
+  const std::string dxf = TempPath(name + ".regions.dxf");
+  std::remove(dxf.c_str());
+  const JsonValue first = RunJson(Quote(drawing) + " --all --dxf " + Quote(dxf) + " --dxf-boundaries");
+  char tol[32];
+  std::snprintf(tol, sizeof tol, "%.17g", first["tolerance"].number);
+  const JsonValue back = RunJson(Quote(dxf) + " --all --tol " + tol);
+  EXPECT_EQ(back["input"]["skipped_by_reason"]["HATCH"].number, first["regions"].size()) << name;
+  ASSERT_EQ(back["regions"].size(), first["regions"].size()) << name;
+  ASSERT_GT(first["regions"].size(), 0u) << name;
+  std::vector<std::pair<double, double>> want, got;  // area, perimeter
+  for (const JsonValue& r : first["regions"].items) want.emplace_back(r["area"].number, r["perimeter"].number);
+  for (const JsonValue& r : back["regions"].items) got.emplace_back(r["area"].number, r["perimeter"].number);
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].first, want[i].first, first["tolerance"].number * want[i].second + 1e-9 * want[i].first)
+        << name << " region " << i;
+  }
+}
+
+TEST(ToolRun, DxfOutputReadsBackAsTheSameRegions) {
+  for (const char* file : {"floor_plan.dxf", "gasket.dxf", "slotted_part.dxf"}) {
+    ExpectDxfReadsBackTheSameRegions(std::string(QEL_EXAMPLES_DIR) + "/" + file, file);
+  }
+  // Real drawings: lines and arcs, many holes, elliptic arcs.
+  const char* real[] = {"LibreCAD--LibreCAD/t-part.dxf", "openscad--openscad/polygon-many-holes.dxf",
+                        "skymakerolof--dxf/ellipticalarcs.dxf"};
+  int found = 0;
+  for (const char* file : real) {
+    const std::string path = std::string(QEL_REALDATA_DIR) + "/dxf/" + file;
+    if (!std::filesystem::is_regular_file(path)) continue;
+    ++found;
+    ExpectDxfReadsBackTheSameRegions(path, std::filesystem::path(file).stem().string());
+  }
+  if (found < 3) GTEST_SKIP() << found << " of the real drawings under " << QEL_REALDATA_DIR;
+}
+
+TEST(ToolRun, DxfOptionsAreCheckedAndAnUnwritableFileReported) {
+  EXPECT_EQ(RunTool(Example("gasket.dxf") + " --dxf-boundaries").status, 2);
+  EXPECT_EQ(RunTool(Example("gasket.dxf") + " --dxf").status, 2);
+  const ToolOutput bad = RunTool(Example("gasket.dxf") + " --dxf /nonexistent-dir/x.dxf");
+  EXPECT_EQ(bad.status, 3);
+  EXPECT_NE(bad.err.find("cannot write '/nonexistent-dir/x.dxf'"), std::string::npos) << bad.err;
+}
+
+}  // namespace
