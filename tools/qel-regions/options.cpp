@@ -39,8 +39,8 @@ bool ParsePick(const std::string& text, qel::CVec2<double>& p, std::string& erro
 }  // namespace
 
 std::string UsageText() {
-  return "usage: qel-regions DRAWING [--all | --pick X,Y ... | --outer] [--tol EPS] [--gap G] [--svg FILE]\n"
-         "                   [--dxf FILE [--dxf-boundaries]]\n"
+  return "usage: qel-regions DRAWING [--all | --pick X,Y ... | --outer] [--tol EPS] [--gap G] [--layers A,B]\n"
+         "                   [--islands S] [--svg FILE] [--dxf FILE [--dxf-boundaries]]\n"
          "\n"
          "Finds the closed regions of a drawing and writes them as JSON on standard output.\n"
          "\n"

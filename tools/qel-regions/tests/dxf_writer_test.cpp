@@ -217,7 +217,7 @@ TEST(DxfWriter, FileHoldsTheSectionsTablesAndHandlesAStrictReaderWants) {
   result.mode = SearchMode::kPick;
   result.polygons.push_back(PlateWithSlot());
   result.polygons.push_back(qel_regions_test::SquareWithRoundHole());
-  result.picks.push_back(PickOutcome{CVec2<double>(1, 1), 1, {}});
+  result.picks.push_back(PickOutcome{CVec2<double>(1, 1), 1, {}, {}});
   std::ostringstream os;
   WriteRegionsDxf(os, result, true);
   const std::string text = os.str();  // the groups point into it

@@ -110,7 +110,7 @@ TEST(SvgWriter, PicksNearWidenTheViewFarOnesStayAtTheEdgeAndFailuresLookDifferen
   };
   const std::string plain = picture(nullptr);
   for (const Case& c : cases) {
-    const PickOutcome pick{c.pick, c.region, {}};
+    const PickOutcome pick{c.pick, c.region, {}, {}};
     const std::string svg = picture(&pick);
     EXPECT_EQ(Placement(svg) == Placement(plain), c.sameScale) << c.pick.x;
     EXPECT_EQ(Count(svg, "pick-arrow"), c.arrow ? 1u : 0u) << c.pick.x;
