@@ -886,8 +886,10 @@ class QEL_SEARCH_API CSearchGraph {
   /// Option: when false the searches empty the piece lists of their result
   /// records before they return.
   bool keepPieceLists = false;
-  /// Option: when true the searches that build result polygons record each
-  /// polygon coedge's graph curve in the result coedge map.
+  /// Option: when true every search records each coedge of the polygons it
+  /// returns (the pick's and the outer boundaries' too) with its graph curve
+  /// in the result coedge map; polygons a search makes and drops on the way
+  /// leave no entries.
   bool fillCoedgeMap = false;
   /// Option: the threads `AddCurves` may compute crossings on; 0 (the
   /// default) takes as many as the hardware runs at once, 1 computes them

@@ -50,6 +50,10 @@ Candidate MakeCandidate(const CVec2<double>& from, const CVec2<double>& to, std:
   return c;
 }
 
+// The first ring searched for the nearest curve of a free end, in
+// tolerances.
+constexpr double kFirstRingTolerances = 16.0;
+
 bool ByPosition(const FreeEnd& a, const FreeEnd& b) { return Before(a.point, b.point); }
 
 // Every pair of free ends of different curves within `radius` of each
@@ -244,7 +248,13 @@ void CSearchGraph::FillNearest(std::vector<FreeEnd>& ends, double radius) {
   for (FreeEnd& f : ends) {
     // A point along a curve counts when it is nearer than any free end by
     // more than the tolerance: at a corner the other wall's end is the gap.
-    const std::vector<FreeEnd> near = NearestCurvePoints(f, radius);
+    // Only the nearest is wanted: rings growing fourfold find it without
+    // measuring every curve within the radius.
+    std::vector<FreeEnd> near;
+    for (double r = std::min(radius, kFirstRingTolerances * distEpsilon);; r = std::min(radius, 4.0 * r)) {
+      near = NearestCurvePoints(f, r);
+      if (!near.empty() || r >= radius) break;
+    }
     if (!near.empty() && (f.nearestCurve == nullptr || near.front().gap < f.gap - distEpsilon)) f = near.front();
     for (const GapBridge& b : bridges) {
       if ((b.fromCurve == f.curve && b.from == f.point) || (b.toFreeEnd && b.toCurve == f.curve && b.to == f.point)) {

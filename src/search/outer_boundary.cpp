@@ -59,7 +59,7 @@ void CSearchGraph::SearchOutPolygons(std::vector<CSearchPolygon>& polygons) {
 
   RunOuterBoundaryPasses(polygons);
 
-  for (std::size_t i = first; i < polygons.size(); ++i) polygons[i].polygon = GetPolygon(polygons[i], false);
+  for (std::size_t i = first; i < polygons.size(); ++i) polygons[i].polygon = GetPolygon(polygons[i], fillCoedgeMap);
 
   RemoveNestedOutPolygons(polygons, first);
 

@@ -60,6 +60,7 @@ bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
   // A region whose holes were not all found would fill them: a search cut
   // short finds nothing.
   if (searchStatus != SearchStatus::kComplete && rec.polygon) {
+    EraseMapInfoBeforDeletePoly(rec.polygon);
     FreePolygon(rec.polygon);
     rec.Clear();
   }
@@ -91,12 +92,13 @@ CPolygon* CSearchGraph::FindPickRegion(const CVec2<double>& pt, CSearchPolygon& 
       CGraphCurveParam start;
       if (!GetClosestStartCurve(from, start)) break;
       if (GetCloseRegion(start, rec)) {
-        CPolygon* poly = GetPolygon(rec, false);
+        CPolygon* poly = GetPolygon(rec, fillCoedgeMap);
         if (poly) {
           if (InsideOrOn(GetPointPolygonPosition(pt, poly))) {
             region = poly;
             break;
           }
+          EraseMapInfoBeforDeletePoly(poly);
           FreePolygon(poly);
         }
       }
@@ -134,15 +136,18 @@ void CSearchGraph::AddPickRegionHoles(const CVec2<double>& pt, CSearchPolygon& r
     ReverseCurveParams(island.curveParams, rec.loopCurveParams.back());
   }
   if (!islands.empty()) {
-    CPolygon* withHoles = GetPolygon(rec, false);
+    CPolygon* withHoles = GetPolygon(rec, fillCoedgeMap);
     if (!withHoles) {
+      EraseMapInfoBeforDeletePoly(region);
       FreePolygon(region);
       rec.Clear();
     } else if (InsideOrOn(GetPointPolygonPosition(pt, withHoles))) {
+      EraseMapInfoBeforDeletePoly(region);
       FreePolygon(region);
       rec.polygon = withHoles;
     } else {
       // The point lies in a hole: the region goes back without holes.
+      EraseMapInfoBeforDeletePoly(withHoles);
       FreePolygon(withHoles);
       rec.polygon = region;
       rec.loopCurveParams.resize(cutOffLoops);

@@ -35,15 +35,17 @@ FreeEndOut Out(const qel::FreeEnd& f) {
 
 // Free ends inside a region found are spurs or dangling curves there.
 void ListFreeEnds(qel::CSearchGraph& graph, const Options& options, RegionResult& result) {
+  // The regions' boxes first: most regions lie nowhere near a free end.
+  std::vector<qel::CBox2<double>> boxes;
+  if (result.mode == SearchMode::kAll) {
+    for (const qel::CPolygon* p : result.polygons) boxes.push_back(p ? p->Box() : qel::CBox2<double>());
+  }
   for (const qel::FreeEnd& f : graph.GetFreeEnds(GapSearchRadius(graph, options))) {
     FreeEndOut o = Out(f);
-    if (result.mode == SearchMode::kAll) {
-      for (qel::CPolygon* p : result.polygons) {
-        if (p && graph.PolygonContainPoint(p, f.point)) {
-          o.spur = true;
-          break;
-        }
-      }
+    for (std::size_t i = 0; i < boxes.size() && !o.spur; ++i) {
+      const qel::CBox2<double>& b = boxes[i];
+      if (f.point.x < b.minX || f.point.x > b.maxX || f.point.y < b.minY || f.point.y > b.maxY) continue;
+      o.spur = graph.PolygonContainPoint(result.polygons[i], f.point);
     }
     result.freeEnds.push_back(o);
   }
