@@ -72,7 +72,10 @@ bool CSearchGraph::IsAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& piec
   // Written so that a NaN area or width counts as no extent.
   const double area = loop->Area();
   if (!(std::fabs(area) >= d * d)) return false;
-  if (!(std::fabs(area / loop->Perimeter()) >= d)) return false;
+  // The division's sliver bound: a mean width (area over perimeter) of a
+  // whole tolerance took slots up to four tolerances wide, and circles up
+  // to four across, for slivers, and the outer search lost them.
+  if (!(std::fabs(area / loop->Perimeter()) >= kThinLoopFactor * d)) return false;
   return area >= 0.0;
 }
 

@@ -136,9 +136,10 @@ TEST(LoopOrientation, OutAndBackAlongOneLineLeavesNothing) {
   EXPECT_TRUE(list.empty());
 }
 
-TEST(LoopOrientation, ThinLoopsPassTheRepairBeforeTheTest) {
+TEST(LoopOrientation, TestAndRepairTakeTheSameSlivers) {
   // A 1 x w rectangle; its mean width area / perimeter is about w / 2.  The
-  // test wants at least the tolerance d, the repair a quarter of it.
+  // test and the repair both want a quarter of the tolerance d: a strip
+  // half a tolerance wide is a region, not a sliver.
   constexpr double d = 0.01;
   struct Case {
     const char* name;
@@ -148,7 +149,7 @@ TEST(LoopOrientation, ThinLoopsPassTheRepairBeforeTheTest) {
   };
   const Case cases[] = {
       {"wide", 0.05, true, true},
-      {"between a quarter of d and d", 0.015, false, true},
+      {"between a quarter of d and d", 0.015, true, true},
       {"below a quarter of d", 0.004, false, false},
   };
   for (const Case& c : cases) {
