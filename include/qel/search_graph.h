@@ -24,6 +24,7 @@ namespace qel {
 
 class CCoedge;
 class CCurve2d;
+class CNurbs2d;
 class PlaceMarkNotes;
 class StartPtScan;
 class CLoop;
@@ -164,6 +165,16 @@ class QEL_SEARCH_API CSearchGraph {
   /// `tags` is shorter).
   std::vector<CGraphCurve*> AddCurves(const std::vector<CCurve2d*>& curves, bool bClone,
                                       const std::vector<int64_t>& tags);
+  /// The deviation of a spline's arc chain from the spline, as a share of
+  /// `distEpsilon`: small enough that where the spline's end meets another
+  /// curve within the tolerance, so does the chain's.
+  static constexpr double kSplineDeviationShare = 0.1;
+  /// Adds `spline` as its chain of arcs and lines (`BiarcChain`) within
+  /// kSplineDeviationShare x `distEpsilon`, each curve carrying `tag` (none
+  /// when it is `kNoTag`), and returns what `AddCurves` returns for the
+  /// chain, one entry per chain curve.  Empty, and nothing added, for a
+  /// spline the conversion refuses.
+  std::vector<CGraphCurve*> AddSpline(const CNurbs2d& spline, int64_t tag = CGraphCurve::kNoTag);
   /// Adds a new kernel line from p1 to p2 (`AddCurve(line, false)`).
   CGraphCurve* AddLine(const CVec2<double>& p1, const CVec2<double>& p2);
   /// Removes one graph curve and every place on other curves that names

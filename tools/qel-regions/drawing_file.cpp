@@ -49,7 +49,7 @@ DrawingFormat GuessFormat(const std::string& path, std::string_view text) {
   return DrawingFormat::kText;
 }
 
-bool ReadDrawingFile(const std::string& path, Drawing& drawing, ReadError& error) {
+bool ReadDrawingFile(const std::string& path, Drawing& drawing, ReadError& error, double splineTolerance) {
   error = ReadError();
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
@@ -96,7 +96,9 @@ bool ReadDrawingFile(const std::string& path, Drawing& drawing, ReadError& error
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   if (text.find('\n') == std::string::npos) std::replace(text.begin(), text.end(), '\r', '\n');
   const DrawingFormat format = GuessFormat(path, text);
-  return format == DrawingFormat::kDxf ? ReadDxf(text, drawing, error) : ReadCurveText(text, drawing, error);
+  DxfLimits limits;
+  limits.splineTolerance = splineTolerance;
+  return format == DrawingFormat::kDxf ? ReadDxf(text, drawing, error, limits) : ReadCurveText(text, drawing, error);
 }
 
 }  // namespace qel_regions

@@ -21,7 +21,8 @@ DrawingFormat GuessFormat(const std::string& path, std::string_view text);
 /// Reads the file at `path` into `drawing` with the reader its format
 /// calls for.  False, with a message, for a file that is missing,
 /// unreadable, a directory, too large, empty, binary, or that its reader
-/// refuses.  Messages do not name the file: the caller does.
-bool ReadDrawingFile(const std::string& path, Drawing& drawing, ReadError& error);
+/// refuses.  Messages do not name the file: the caller does.  DXF splines
+/// become arc chains made for `splineTolerance` (see `DxfLimits`).
+bool ReadDrawingFile(const std::string& path, Drawing& drawing, ReadError& error, double splineTolerance = 0.0);
 
 }  // namespace qel_regions

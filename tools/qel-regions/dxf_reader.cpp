@@ -11,10 +11,14 @@
 #include "bulge_arc.h"
 #include "dxf_groups.h"
 #include "number_parse.h"
+#include "options.h"
 #include "qel/kernel/arc2d.h"
+#include "qel/kernel/biarc_chain.h"
 #include "qel/kernel/constants.h"
 #include "qel/kernel/ellip_arc2d.h"
 #include "qel/kernel/line2d.h"
+#include "qel/kernel/nurbs2d.h"
+#include "qel/search_graph.h"
 
 namespace qel_regions {
 
@@ -32,6 +36,8 @@ constexpr int kPolygonMesh = 16;
 constexpr int kPolyfaceMesh = 64;
 // VERTEX flag of a spline frame control point, which is not on the curve.
 constexpr int kVertexSplineFrame = 16;
+// SPLINE flag of a rational spline (group 70).
+constexpr int kSplineRational = 4;
 // BLOCK flags of external references (attached and overlaid).
 constexpr int kBlockExternal = 4 | 8;
 
@@ -164,6 +170,9 @@ class Reader {
   void LwPolyline(Fields& f, const Affine2d& m);
   size_t Polyline(const std::vector<Entity>& list, size_t i, const Affine2d& m, int depth);
   void Insert(Fields& f, const Affine2d& m, int depth);
+  void Spline(Fields& f, const Affine2d& m);
+  // The splines as arc chains, once the drawing's extent is known.
+  void EmitSplines();
 
   const std::vector<DxfGroup>& g_;
   Drawing& drawing_;
@@ -175,6 +184,12 @@ class Reader {
   std::vector<const Block*> stack_;
   // The entity whose curves are being emitted.
   CurveSource source_;
+  // Splines in model-space coordinates, made into curves at the end.
+  struct PlacedSpline {
+    qel::CNurbs2d spline;
+    CurveSource source;
+  };
+  std::vector<PlacedSpline> splines_;
 };
 
 size_t Reader::ReadEntity(size_t i, Entity& e) const {
@@ -276,6 +291,7 @@ bool Reader::Read(ReadError& error) {
   auto ms = blocks_.find("*MODEL_SPACE");
   if (ms != blocks_.end()) model_.insert(model_.end(), ms->second.entities.begin(), ms->second.entities.end());
   Expand(model_, Affine2d(), 0);
+  EmitSplines();
   return true;
 }
 
@@ -339,6 +355,8 @@ size_t Reader::ExpandOne(const std::vector<Entity>& list, size_t i, const Affine
     LwPolyline(f, m);
   } else if (e.type == "INSERT") {
     Insert(f, m, depth);
+  } else if (e.type == "SPLINE") {
+    Spline(f, m);
   } else {
     drawing_.Skip(e.type.empty() ? std::string("unnamed entity") : e.type);
   }
@@ -533,6 +551,91 @@ void Reader::Insert(Fields& f, const Affine2d& m, int depth) {
     Expand(block.entities, local.Then(Affine2d::Translation(at + offset)).Then(ocs), depth + 1);
   }
   stack_.pop_back();
+}
+
+void Reader::Spline(Fields& f, const Affine2d& m) {
+  bool mirrored = false;
+  const bool planar = f.Planar(mirrored);
+  const int flags = f.Int(70, 0);
+  const int degree = f.Int(71, 3);
+  std::vector<CVec2<double>> control, fit;
+  std::vector<double> knots, weights;
+  const Entity& e = f.GetEntity();
+  for (size_t i = e.begin; i < e.end; ++i) {
+    const DxfGroup& g = f.Groups()[i];
+    if (g.code == 10) {
+      control.emplace_back(f.Number(g), 0.0);
+    } else if (g.code == 20 && !control.empty()) {
+      control.back().y = f.Number(g);
+    } else if (g.code == 11) {
+      fit.emplace_back(f.Number(g), 0.0);
+    } else if (g.code == 21 && !fit.empty()) {
+      fit.back().y = f.Number(g);
+    } else if (g.code == 40) {
+      // Knots may be large offsets of each other: their range is not a
+      // coordinate's.
+      knots.push_back(f.Unchecked(g));
+    } else if (g.code == 41) {
+      weights.push_back(f.Unchecked(g));
+    }
+  }
+  const bool hasStart = f.Find(12) != nullptr, hasEnd = f.Find(13) != nullptr;
+  const CVec2<double> startTangent = f.Point(12), endTangent = f.Point(13);
+  if (f.Problem()) return drawing_.Skip(f.Problem());
+  // Spline coordinates are world coordinates whatever the extrusion.
+  if (!planar) return drawing_.Skip(skip::kNotPlanar);
+  // Weights all 1, or a flag without weights, describe a polynomial spline.
+  if ((flags & kSplineRational) == 0 && std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; })) {
+    weights.clear();
+  }
+  qel::CNurbs2d local(degree, control, knots, weights);
+  if (!local.IsValid() && fit.size() >= 2) {
+    local = qel::CNurbs2d::Interpolate(fit, hasStart ? &startTangent : nullptr, hasEnd ? &endTangent : nullptr);
+  }
+  if (!local.IsValid()) return drawing_.Skip(skip::kDegenerate);
+  if (!m.IsFinite() || m.Determinant() == 0.0) return drawing_.Skip(skip::kDegenerate);
+  // A spline's image under an affine map is the spline of the images of
+  // its control points, exactly.
+  std::vector<CVec2<double>> placed;
+  for (const CVec2<double>& p : local.ControlPoints()) placed.push_back(m.Apply(p));
+  splines_.push_back({qel::CNurbs2d(local.Degree(), placed, local.Knots(), local.Weights()), source_});
+}
+
+void Reader::EmitSplines() {
+  if (splines_.empty()) return;
+  double tolerance = limits_.splineTolerance;
+  if (!(tolerance > 0.0)) {
+    // The tool's default tolerance for the extent of everything read.
+    qel::CBox2<double> box = drawing_.Box();
+    for (const PlacedSpline& s : splines_) box.Extend(s.spline.ControlBox());
+    const double extent = std::max(box.Width(), box.Height());
+    tolerance = kDefaultTolerance;
+    const double share = extent * kToleranceShareOfExtent;
+    if (std::isfinite(share) && share > 0.0 && share < tolerance) tolerance = std::max(share, qel::g_DistEpsilon);
+  }
+  const double deviation = qel::CSearchGraph::kSplineDeviationShare * tolerance;
+  for (const PlacedSpline& s : splines_) {
+    if (limits_.splinesOut) limits_.splinesOut->push_back(s.spline);
+    if (const char* why = NumberProblem(s.spline.ControlBox().Width() + s.spline.ControlBox().Height())) {
+      drawing_.Skip(why);
+      continue;
+    }
+    std::vector<qel::CCurve2d*> chain = qel::BiarcChain(s.spline, deviation);
+    if (chain.empty()) {
+      drawing_.Skip(skip::kDegenerate);
+      continue;
+    }
+    for (size_t k = 0; k < chain.size(); ++k) {
+      if (budget_ <= 0) {
+        for (size_t j = k; j < chain.size(); ++j) chain[j]->Free();
+        OverBudget(static_cast<long>(chain.size() - k));
+        break;
+      }
+      --budget_;
+      drawing_.AddCurve(chain[k], s.source);
+    }
+  }
+  splines_.clear();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ int Run(int argc, char** argv) {
   progress.Status("reading " + options.drawing + "...");
   Drawing drawing;
   ReadError readError;
-  if (!ReadDrawingFile(options.drawing, drawing, readError)) {
+  if (!ReadDrawingFile(options.drawing, drawing, readError, options.toleranceSet ? options.tolerance : 0.0)) {
     progress.Done();
     std::fprintf(stderr, "qel-regions: %s: %s\n", options.drawing.c_str(), readError.Text().c_str());
     return kBadDrawing;

@@ -1,6 +1,7 @@
 #pragma once
 // Everything of the kernel: value types, curves, topology and services.
 #include "qel/kernel/arc2d.h"
+#include "qel/kernel/biarc_chain.h"
 #include "qel/kernel/box2.h"
 #include "qel/kernel/coedge.h"
 #include "qel/kernel/coedge_list.h"
@@ -14,6 +15,7 @@
 #include "qel/kernel/extremal_points.h"
 #include "qel/kernel/interval.h"
 #include "qel/kernel/line2d.h"
+#include "qel/kernel/nurbs2d.h"
 #include "qel/kernel/polygon.h"
 #include "qel/kernel/position_judge.h"
 #include "qel/kernel/referenced.h"

@@ -8,6 +8,8 @@
 #include "dxf_text.h"
 #include "qel/kernel/arc2d.h"
 #include "qel/kernel/ellip_arc2d.h"
+#include "qel/kernel/nurbs2d.h"
+#include "qel/search_graph.h"
 
 namespace qel_regions {
 namespace {
@@ -196,7 +198,7 @@ TEST(DxfReader, HostileBlockStructuresAreBounded) {
 
 TEST(DxfReader, CountsWhatItSkips) {
   Drawing d;
-  Read(DxfFile("0 TEXT|1 Kitchen|10 0|20 0|0 TEXT|1 Hall|0 HATCH|0 SPLINE|0 DIMENSION|2 *D1"
+  Read(DxfFile("0 TEXT|1 Kitchen|10 0|20 0|0 TEXT|1 Hall|0 HATCH|0 LEADER|0 DIMENSION|2 *D1"
                "|0 LINE|67 1|10 0|20 0|11 1|21 0"
                "|0 POLYLINE|70 8|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 1|0 SEQEND"
                "|0 CIRCLE|10 0|20 0|40 0"
@@ -205,7 +207,7 @@ TEST(DxfReader, CountsWhatItSkips) {
   EXPECT_EQ(d.Curves().size(), 0u);
   EXPECT_EQ(SkipCount(d, "TEXT"), 2);
   EXPECT_EQ(SkipCount(d, "HATCH"), 1);
-  EXPECT_EQ(SkipCount(d, "SPLINE"), 1);
+  EXPECT_EQ(SkipCount(d, "LEADER"), 1);
   EXPECT_EQ(SkipCount(d, "DIMENSION"), 1);
   EXPECT_EQ(SkipCount(d, skip::kPaperSpace), 1);
   EXPECT_EQ(SkipCount(d, skip::kPolyline3d), 1);
@@ -278,6 +280,117 @@ TEST(DxfReader, NonFiniteAndHugeNumbersSkipTheirEntityOrBulgedSegment) {
   EXPECT_EQ(d.Curves().size(), 3u);
   EXPECT_EQ(SkipCount(d, skip::kNonFinite), 3);
   EXPECT_EQ(SkipCount(d, skip::kTooLarge), 2);
+}
+
+// The largest distance of the drawing's curves (sampled) from the spline
+// (as a dense polyline).
+double ChainDistance(const Drawing& d, const qel::CNurbs2d& s) {
+  std::vector<CVec2<double>> dense;
+  for (int i = 0; i <= 20000; ++i) dense.push_back(s.GetPoint(s.StartU() + (s.EndU() - s.StartU()) * i / 20000));
+  double worst = 0.0;
+  for (const qel::CCurve2d* c : d.Curves()) {
+    for (int k = 0; k <= 4; ++k) {
+      const CVec2<double> p = c->GetPoint(c->StartT() + (c->EndT() - c->StartT()) * k / 4);
+      double best = 1e300;
+      for (size_t i = 0; i + 1 < dense.size(); ++i) {
+        const CVec2<double> v = dense[i + 1] - dense[i];
+        const double t = std::min(1.0, std::max(0.0, (p - dense[i]).Dot(v) / std::max(v.SqLength(), 1e-300)));
+        best = std::min(best, (p - (dense[i] + v * t)).Length());
+      }
+      worst = std::max(worst, best);
+    }
+  }
+  return worst;
+}
+
+TEST(DxfReader, SplineInABlockIsPlacedThroughItsControlPoints) {
+  // A rational quadratic quarter circle and a cubic, in a block inserted
+  // with a non-uniform scale and a turn: the image of each is the spline of
+  // the images of its control points.
+  const std::string blocks =
+      "0 BLOCK|2 S|10 1|20 0"
+      "|0 SPLINE|70 12|71 2|72 6|73 3|40 0|40 0|40 0|40 1|40 1|40 1|10 2|20 0|10 2|20 1|10 1|20 1"
+      "|41 1|41 0.7071067811865476|41 1"
+      "|0 SPLINE|70 8|71 3|72 8|73 4|40 0|40 0|40 0|40 0|40 2|40 2|40 2|40 2|10 1|20 0|10 2|20 3|10 4|20 -1|10 5|20 2"
+      "|0 ENDBLK";
+  Drawing d;
+  DxfLimits limits;
+  limits.splineTolerance = 1e-3;
+  Read(DxfFile("0 INSERT|2 S|10 10|20 5|41 3|42 0.5|50 30", blocks), d, limits);
+  EXPECT_EQ(SkipCount(d, "SPLINE"), 0);
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  auto place = [&](double x, double y) {
+    const double px = 3 * (x - 1), py = 0.5 * y;
+    return CVec2<double>(10 + c * px - s * py, 5 + s * px + c * py);
+  };
+  const qel::CNurbs2d quarter(2, {place(2, 0), place(2, 1), place(1, 1)}, {0, 0, 0, 1, 1, 1},
+                              {1, 0.7071067811865476, 1});
+  const qel::CNurbs2d cubic(3, {place(1, 0), place(2, 3), place(4, -1), place(5, 2)}, {0, 0, 0, 0, 2, 2, 2, 2});
+  // The chains follow each other in the drawing: split them at the jump.
+  Drawing first, second;
+  bool inSecond = false;
+  for (size_t i = 0; i < d.Curves().size(); ++i) {
+    const qel::CCurve2d* curve = d.Curves()[i];
+    if (i > 0 && (curve->StartPoint() - d.Curves()[i - 1]->EndPoint()).Length() > 1e-9) inSecond = true;
+    (inSecond ? second : first).AddCurve(curve->Clone());
+  }
+  ASSERT_FALSE(first.Curves().empty());
+  ASSERT_FALSE(second.Curves().empty());
+  const double deviation = qel::CSearchGraph::kSplineDeviationShare * limits.splineTolerance;
+  EXPECT_POINT(first.Curves().front()->StartPoint(), place(2, 0).x, place(2, 0).y);
+  EXPECT_POINT(first.Curves().back()->EndPoint(), place(1, 1).x, place(1, 1).y);
+  EXPECT_POINT(second.Curves().back()->EndPoint(), place(5, 2).x, place(5, 2).y);
+  // The polyline's own departure from the spline adds a little.
+  EXPECT_LE(ChainDistance(first, quarter), deviation * 1.05);
+  EXPECT_LE(ChainDistance(second, cubic), deviation * 1.05);
+}
+
+TEST(DxfReader, FitPointSplinePassesThroughItsPointsWithItsEndTangents) {
+  Drawing d;
+  DxfLimits limits;
+  limits.splineTolerance = 1e-3;
+  // No control points: the fit points and the end tangents make it; the
+  // second spline has no tangents and gets natural ends.
+  Read(DxfFile("0 SPLINE|70 8|71 3|74 4|11 0|21 0|11 2|21 2|11 4|21 0|11 6|21 2|12 0|22 1|13 1|23 0"
+               "|0 SPLINE|70 8|71 3|74 3|11 10|21 0|11 12|21 1|11 14|21 0"),
+       d, limits);
+  EXPECT_EQ(SkipCount(d, skip::kDegenerate), 0);
+  const CVec2<double> t0(0, 1), t1(1, 0);
+  const qel::CNurbs2d withTangents = qel::CNurbs2d::Interpolate({{0, 0}, {2, 2}, {4, 0}, {6, 2}}, &t0, &t1);
+  ASSERT_TRUE(withTangents.IsValid());
+  Drawing first;
+  for (const qel::CCurve2d* c : d.Curves()) {
+    if (c->Box().maxX <= 6 + 1e-9) first.AddCurve(c->Clone());
+  }
+  ASSERT_FALSE(first.Curves().empty());
+  ASSERT_LT(first.Curves().size(), d.Curves().size());
+  EXPECT_POINT(first.Curves().front()->StartPoint(), 0, 0);
+  EXPECT_POINT(first.Curves().back()->EndPoint(), 6, 2);
+  // Leaves straight up and arrives heading in +x.
+  EXPECT_POINT(first.Curves().front()->GetFirstDer(first.Curves().front()->StartT()).Normalized(), 0, 1);
+  EXPECT_POINT(first.Curves().back()->GetFirstDer(first.Curves().back()->EndT()).Normalized(), 1, 0);
+  EXPECT_LE(ChainDistance(first, withTangents), 1e-4 * 1.05);
+  // Each fit point lies on the chain.
+  for (const CVec2<double> p : {CVec2<double>(2, 2), CVec2<double>(4, 0), CVec2<double>(12, 1)}) {
+    double best = 1e300;
+    for (const qel::CCurve2d* c : d.Curves()) {
+      for (int k = 0; k <= 200; ++k) best = std::min(best, (c->GetPoint(c->StartT() + (c->EndT() - c->StartT()) * k / 200) - p).Length());
+    }
+    EXPECT_LT(best, 1e-3) << p.x << ", " << p.y;
+  }
+}
+
+TEST(DxfReader, BadSplinesAreSkipped) {
+  Drawing d;
+  // Too few control points for the degree, decreasing knots, a zero
+  // weight, a single fit point.
+  Read(DxfFile("0 SPLINE|71 3|40 0|40 0|40 0|40 0|40 1|40 1|40 1|40 1|10 0|20 0|10 1|20 1|10 2|20 0"
+               "|0 SPLINE|71 1|40 0|40 0|40 2|40 1|10 0|20 0|10 1|20 1"
+               "|0 SPLINE|70 4|71 1|40 0|40 0|40 1|40 1|10 0|20 0|10 1|20 1|41 1|41 0"
+               "|0 SPLINE|71 3|11 4|21 4"),
+       d);
+  EXPECT_TRUE(d.Curves().empty());
+  EXPECT_EQ(SkipCount(d, skip::kDegenerate), 4);
 }
 
 }  // namespace
