@@ -205,5 +205,89 @@ inline int OffsetOrderOverShortPieces(const CGraphCurveParam& first, const CGrap
   return firstClockwiseByOffset ? 1 : -1;
 }
 
+/// How many times the offset of their places two pieces must run on for
+/// that offset, rather than their tangents, to order them: a piece no longer
+/// lies inside the junction it leaves, and its tangent says nothing of
+/// where it lies past it.
+constexpr double kOffsetRunFactor = 2.0;
+
+/// Whether two pieces leaving a junction from places more than the
+/// tolerance `tol` apart across their way stay more than `tol` apart on the
+/// side of that offset along the shorter one, `reach` its chord: the
+/// lateral gap offset + cross s + dk s^2 / 2, which the angle and the
+/// curvatures turning one towards the other shrink, stays beyond `tol`.
+/// Nearer, the places are one point and their offset says nothing of the
+/// pieces' order; and two pieces that come within the tolerance again by
+/// the shorter one's end close a lens there, which the order by tangents
+/// keeps out of the regions.  A quadratic keeps a bound on the stretch
+/// when it does at the far end and at its turning point, if that lies
+/// inside.  Only lines and arcs keep the curvatures the gap is reckoned
+/// with.
+inline bool GapKeepsSide(double offset, double cross, double dk, double reach, double tol) {
+  if (!(std::fabs(offset) > tol) || !(reach > kOffsetRunFactor * std::fabs(offset))) return false;
+  auto keeps = [&](double s) {
+    const double g = offset + cross * s + 0.5 * dk * s * s;
+    return offset > 0.0 ? g > tol : g < -tol;
+  };
+  if (!keeps(reach)) return false;
+  if (dk != 0.0) {
+    const double turn = -cross / dk;
+    if (turn > 0.0 && turn < reach && !keeps(turn)) return false;
+  }
+  return true;
+}
+
+/// For two pieces leaving one junction a hair's angle apart, from points
+/// that lie apart across their way: +1 when the first lies clockwise of the
+/// second by that offset, -1 when the second does, over the shorter piece's
+/// whole length because the angle between them, with their curvatures,
+/// closes the offset only past it; 0 when the tangents' order agrees or the
+/// gap closes.  A line ending just past a tolerance off a corner runs back
+/// to a far end it shares with a line out of the corner: ranked by its
+/// tangent it lay on the wrong side of that line, and the face between them
+/// was taken twice.
+inline int OffsetOrderOverHairAngle(const CGraphCurveParam& first, const CGraphCurveParam& second, double tol) {
+  if (!first.startPlace || !second.startPlace || !KeepsCurvature(first) || !KeepsCurvature(second)) return 0;
+  const CVec2<double> dir = first.GetStartVector();
+  const CVec2<double> dir2 = second.GetStartVector();
+  if (!(dir.x * dir2.x + dir.y * dir2.y > 0.0)) return 0;
+  const CVec2<double> d = second.startPlace->point - first.startPlace->point;
+  const double offset = dir.x * d.y - dir.y * d.x;
+  const double cross = dir.x * dir2.y - dir.y * dir2.x;
+  // Only where the tangents say the opposite of the offset.
+  if (!(offset * cross < 0.0)) return 0;
+  const double reachSq = std::min(PieceChordSq(first), PieceChordSq(second));
+  const double dk = second.GetStartCurvature() - first.GetStartCurvature();
+  if (!GapKeepsSide(offset, cross, dk, std::sqrt(reachSq), tol)) return 0;
+  return offset > 0.0 ? 1 : -1;
+}
+
+/// A piece leaving a hair's angle off the way back, to one side, from a
+/// place of the junction that lies apart across the way back on the other:
+/// when the angle and curvatures close that offset only beyond the shorter
+/// piece, the offset keeps the leaving piece on its side all along, and
+/// `vp` becomes the sharpest turn there.  Judged by its tangent, a line
+/// ending just past a tolerance from a corner and running back to the
+/// corner's far end turned the sharpest way to the wrong side: the chord
+/// closed the thin triangle between it and the way back as a hole of the
+/// whole outline.
+inline void OffsetSideOverHairTurn(const CGraphCurveParam& arriving, const CGraphCurveParam& leaving, double tol,
+                                   CGraphVectorParam& vp) {
+  if ((vp.side != kSideRight && vp.side != kSideLeft) || !(vp.dot > 0.0)) return;
+  if (!arriving.endPlace || !leaving.startPlace || !KeepsCurvature(arriving) || !KeepsCurvature(leaving)) return;
+  const CVec2<double> back = arriving.GetEndVector();
+  const CVec2<double> out = leaving.GetStartVector();
+  const CVec2<double> d = leaving.startPlace->point - arriving.endPlace->point;
+  const double offset = back.x * d.y - back.y * d.x;
+  const int32_t offsetSide = offset > 0.0 ? kSideRight : kSideLeft;
+  if (offsetSide == vp.side) return;
+  const double cross = back.x * out.y - back.y * out.x;
+  const double dk = leaving.GetStartCurvature() - arriving.GetEndCurvature();
+  const double reachSq = std::min(PieceChordSq(arriving), PieceChordSq(leaving));
+  if (!GapKeepsSide(offset, cross, dk, std::sqrt(reachSq), tol)) return;
+  vp.side = offsetSide;
+  vp.dot = 1.0;
+}
+
 }  // namespace walk
 }  // namespace qel

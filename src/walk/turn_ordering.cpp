@@ -44,6 +44,14 @@ bool CrossAgainPastTheirTangents(const CGraphCurveParam& a, const CGraphCurvePar
   return walk::CurvatureHoldsTo(a, d) && walk::CurvatureHoldsTo(b, d);
 }
 
+// The order of two candidates turning to one side by the offset of the
+// places they leave from (see walk::OffsetOrderOverHairAngle), or 0.
+int HairApartOrder(const CGraphCurveParam& c1, const CGraphVectorParam& vp1, const CGraphCurveParam& c2,
+                   const CGraphVectorParam& vp2, double tol) {
+  if (vp1.side != vp2.side || (vp1.side != kSideRight && vp1.side != kSideLeft)) return 0;
+  return walk::OffsetOrderOverHairAngle(c1, c2, tol);
+}
+
 }  // namespace
 
 int CSearchGraph::CompareVecAngle(CGraphCurveParam& a, CGraphCurveParam& b, CGraphVectorParam& vpA,
@@ -122,6 +130,10 @@ bool CSearchGraph::CompareItem(CGraphCurveParam& p, CGraphCurveParam& c1, CGraph
     // lies clockwise of the other, the sharper right turn.  A pair on both
     // sides of the way back is left to its sides.
     first = k1 < k2;
+  } else if (const int byOffset = HairApartOrder(c1, vp1, c2, vp2, GetDistEpsilon())) {
+    // A hair's angle apart from places apart across their way: past the
+    // junction they lie in the offset's order.
+    first = byOffset > 0;
   } else {
     const int r = CompareVecAngle(c1, c2, vp1, vp2, true);
     if (r == kFirstFirst) {
@@ -161,6 +173,10 @@ int CSearchGraph::CompareCurveParam(CGraphCurveParam& p, CGraphCurveParam& c1, C
   };
   crossesBack(c1, vp1, ok1);
   crossesBack(c2, vp2, ok2);
+  // The walk's classification moves a hair's turn to the side its place
+  // lies on; the division's comparisons must see the same order.
+  if (ok1) walk::OffsetSideOverHairTurn(p, c1, GetDistEpsilon(), vp1);
+  if (ok2) walk::OffsetSideOverHairTurn(p, c2, GetDistEpsilon(), vp2);
   if (!ok1 && !ok2) return 0;
   // A failed record takes part with the side it holds (0, or 2 when the
   // candidate was indistinguishable from P).

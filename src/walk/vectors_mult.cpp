@@ -70,6 +70,7 @@ bool CSearchGraph::VectorsMult(CGraphCurveParam& arriving, CGraphCurveParam& lea
                                        walk::OutRay{L, kL, walk::PieceChordSq(leaving)}, GetDistEpsilon())) {
       vp.side = kSideBack;
     }
+    walk::OffsetSideOverHairTurn(arriving, leaving, GetDistEpsilon(), vp);
     if (vp.side == kSideBack && arriving.endPlace && leaving.startPlace) {
       const int32_t side =
           walk::OffsetSideOverShortPieces(R, kR, arriving.endPlace->point, walk::PieceChordSq(arriving), kL,
