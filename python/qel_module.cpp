@@ -18,6 +18,7 @@
 
 #include "drawing.h"
 #include "drawing_file.h"
+#include "options.h"
 #include "qel/qel.h"
 
 namespace py = pybind11;
@@ -342,14 +343,27 @@ class Graph {
 };
 
 std::unique_ptr<Graph> ReadDxf(const std::string& path, std::optional<std::vector<std::string>> layers,
-                               double tolerance, double gap) {
+                               std::optional<double> tolerance, double gap) {
   qel_regions::Drawing drawing;
   qel_regions::ReadError error;
-  if (!qel_regions::ReadDrawingFile(path, drawing, error)) {
+  if (tolerance && !(*tolerance >= qel::g_DistEpsilon && std::isfinite(*tolerance))) {
+    throw py::value_error("tolerance must be a finite number of at least " + std::to_string(qel::g_DistEpsilon));
+  }
+  if (!qel_regions::ReadDrawingFile(path, drawing, error, tolerance ? *tolerance : 0.0)) {
     PyErr_SetString(PyExc_OSError, (path + ": " + error.Text()).c_str());
     throw py::error_already_set();
   }
-  auto g = std::make_unique<Graph>(tolerance, gap);
+  // Without one given, the tool's tolerance: 1e-3, or a millionth of the
+  // drawing's extent when that is smaller.
+  double tol = qel_regions::kDefaultTolerance;
+  if (tolerance) {
+    tol = *tolerance;
+  } else if (!drawing.Curves().empty()) {
+    const qel::CBox2<double> b = drawing.Box();
+    const double share = std::max(b.maxX - b.minX, b.maxY - b.minY) * qel_regions::kToleranceShareOfExtent;
+    if (std::isfinite(share) && share > 0.0 && share < tol) tol = std::max(share, qel::g_DistEpsilon);
+  }
+  auto g = std::make_unique<Graph>(tol, gap);
   for (std::size_t i = 0; i < drawing.Curves().size(); ++i) {
     const std::string& layer = drawing.Sources()[i].layer;
     if (layers) {
@@ -440,7 +454,8 @@ PYBIND11_MODULE(_qel, m) {
       .def("bridges", &Graph::Bridges, "The gap bridges (with a gap size set).")
       .def("__len__", &Graph::CurveCount);
 
-  m.def("read_dxf", &ReadDxf, py::arg("path"), py::arg("layers") = py::none(), py::arg("tolerance") = 1e-3,
+  m.def("read_dxf", &ReadDxf, py::arg("path"), py::arg("layers") = py::none(), py::arg("tolerance") = py::none(),
         py::arg("gap") = 0.0,
-        "Reads a DXF (or text) drawing into a Graph; each curve's tag is its index in the file's curves.");
+        "Reads a DXF (or text) drawing into a Graph; each curve's tag is its index in the file's curves.  "
+        "Without a tolerance, the command-line tool's: 1e-3, or a millionth of the drawing's extent when smaller.");
 }
