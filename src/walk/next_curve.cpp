@@ -92,6 +92,7 @@ bool CSearchGraph::GetNextCurveAvoiding(CGraphCurveParam& cur, CGraphCurveParam&
       if (!end) continue;
       CGraphCurveParam cand(other, twin, end);
       if (RunsAlong(cand, avoid, tol)) continue;
+      if (walk::StaysAtJunction(cur, cand, tol)) continue;
       if (!VectorsMult(cur, cand, candRec)) continue;
       if (found && !CompareItem(cur, next, bestRec, cand, candRec, order)) continue;
       if (walk::IsThinLoop(cur, cand, tol)) continue;

@@ -10,6 +10,7 @@
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
 #include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
 
 namespace qel {
 namespace walk {
@@ -49,6 +50,15 @@ bool InJunction(CGraphCurve* c, const CGraphPlace* at, const CGraphPlace* p, dou
 // one, and the places of each spread about it.
 constexpr double kJunctionSpan = 3.0;
 
+// Points at which a piece is looked at to tell whether it stays at a
+// junction.
+constexpr int kDotSamples = 16;
+
+bool Within(const CVec2<double>& p, const CVec2<double>& q, double tol) {
+  const CVec2<double> d = p - q;
+  return d.x * d.x + d.y * d.y <= tol * tol;
+}
+
 }  // namespace
 
 bool IsThinLoop(const CGraphCurveParam& cur, const CGraphCurveParam& cand, double tol) {
@@ -73,6 +83,26 @@ bool IsThinLoop(const CGraphCurveParam& cur, const CGraphCurveParam& cand, doubl
   const double perimeter = guard.loop->Perimeter();
   if (tol * tol > std::fabs(area)) return true;
   return tol > std::fabs(area / perimeter);
+}
+
+bool StaysAtJunction(const CGraphCurveParam& cur, const CGraphCurveParam& cand, double tol) {
+  if (!cur.endPlace || !cand.curve || !cand.curve->curve || !cand.endPlace) return false;
+  // The whole curve, not only the piece: a short piece of a longer curve
+  // across the junction's spread still carries that curve through it.  A
+  // dot's ends may lie farther apart than the tolerance; its middle is the
+  // one point it all keeps near.
+  const CCurve2d* c = cand.curve->curve;
+  const CVec2<double> mid = (c->StartPoint() + c->EndPoint()) * 0.5;
+  // Most curves end far off: that settles it without sampling.
+  if (!Within(mid, cur.endPlace->point, tol) || !Within(c->StartPoint(), mid, tol)) return false;
+  const double t0 = c->StartT();
+  const double t1 = c->EndT();
+  for (int i = 1; i < kDotSamples; ++i) {
+    if (!Within(c->GetPoint(t0 + (t1 - t0) * i / kDotSamples), mid, tol)) return false;
+  }
+  // A short curve from one position of a junction kept as two to the other
+  // joins them: only one that comes back to where it left is a dot.
+  return InJunction(cur.curve, cur.endPlace, cand.endPlace, tol);
 }
 
 }  // namespace walk
