@@ -82,11 +82,49 @@ def _bulge_arc(graph, p, q, bulge, tag):
     return graph.add_arc((cx, cy), r, a0, a1, ccw=bulge > 0, tag=tag)
 
 
-def from_ezdxf(layout, tolerance=1e-3, gap=0.0, layers=None):
+class _Recorder:
+    """Takes the add calls of a drawing read, and the box of what they add,
+    so that the tolerance can follow the drawing before the graph is made."""
+
+    def __init__(self):
+        self.calls = []
+        self.box = [math.inf, math.inf, -math.inf, -math.inf]
+
+    def _grow(self, x, y, r=0.0):
+        b = self.box
+        b[0], b[1], b[2], b[3] = min(b[0], x - r), min(b[1], y - r), max(b[2], x + r), max(b[3], y + r)
+
+    def add_line(self, p, q, tag=None):
+        self._grow(*p)
+        self._grow(*q)
+        self.calls.append(("add_line", (p, q), tag))
+
+    def add_circle(self, c, r, tag=None):
+        self._grow(c[0], c[1], r)
+        self.calls.append(("add_circle", (c, r), tag))
+
+    def add_arc(self, c, r, a0, a1, ccw=True, tag=None):
+        self._grow(c[0], c[1], r)
+        self.calls.append(("add_arc", (c, r, a0, a1, ccw), tag))
+
+    def add_ellipse(self, c, m, ratio, p0, p1, ccw=True, tag=None):
+        self._grow(c[0], c[1], math.hypot(m[0], m[1]))
+        self.calls.append(("add_ellipse", (c, m, ratio, p0, p1, ccw), tag))
+
+    def tolerance(self):
+        # As read_dxf and the command-line tool: 1e-3, or a millionth of
+        # the drawing's extent when that is smaller.
+        extent = max(self.box[2] - self.box[0], self.box[3] - self.box[1])
+        if not math.isfinite(extent) or extent <= 0.0:
+            return 1e-3
+        return max(1e-6, min(1e-3, extent * 1e-6))
+
+
+def from_ezdxf(layout, tolerance=None, gap=0.0, layers=None):
     """A Graph of the curves of an ezdxf layout (a modelspace): LINE, ARC,
     CIRCLE, ELLIPSE, LWPOLYLINE and the curves of INSERTs.  Each curve's tag
-    is its index in the order read."""
-    graph = Graph(tolerance=tolerance, gap=gap)
+    is its index in the order read.  Without a tolerance, read_dxf's."""
+    graph = _Recorder()
     wanted = None if layers is None else {name.upper() for name in layers}
     count = [0]
 
@@ -94,9 +132,11 @@ def from_ezdxf(layout, tolerance=1e-3, gap=0.0, layers=None):
         if wanted is not None and layer.upper() not in wanted:
             return
         kind = entity.dxftype()
+        if kind not in ("LINE", "CIRCLE", "ARC", "ELLIPSE", "LWPOLYLINE"):
+            return
         tag = count[0]
         # A -z extrusion mirrors the entity's own (OCS) coordinates in x.
-        ext = entity.dxf.get("extrusion", None)
+        ext = entity.dxf.get("extrusion", None) if kind != "LINE" else None
         flip = ext is not None and ext[2] < 0
         fx = -1.0 if flip else 1.0
         if kind == "LINE":
@@ -144,4 +184,7 @@ def from_ezdxf(layout, tolerance=1e-3, gap=0.0, layers=None):
                 add(entity, layer)
 
     walk(layout)
-    return graph
+    result = Graph(tolerance=tolerance if tolerance is not None else graph.tolerance(), gap=gap)
+    for name, args, tag in graph.calls:
+        getattr(result, name)(*args, tag=tag)
+    return result

@@ -181,7 +181,8 @@ def _real(name):
     return None
 
 
-@pytest.mark.parametrize("path", [_real("t-part.dxf"), _real("polygon-many-holes.dxf"), _real("baseplate.dxf")])
+@pytest.mark.parametrize("path", [_real("t-part.dxf"), _real("polygon-many-holes.dxf"), _real("baseplate.dxf"),
+                                  _real("floorplan.dxf")])
 def test_both_dxf_readers_give_the_same_regions(path):
     ezdxf = pytest.importorskip("ezdxf")
     if path is None or not os.path.exists(path):
