@@ -226,25 +226,24 @@ void Blocks(Out& o, const Handles& h) {
                                                         {"*Paper_Space", h.paperRecord}};
   for (const auto& s : spaces) {
     const bool paper = s.first[1] == 'P';
-    o.G(0, "BLOCK");
-    o.G(5, o.Handle());
-    o.G(330, s.second);
-    o.G(100, "AcDbEntity");
-    if (paper) o.G(67, 1);
-    o.G(8, "0");
-    o.G(100, "AcDbBlockBegin");
+    // BLOCK and ENDBLK open alike: a handle, the record that owns them, the
+    // space, layer 0.
+    auto head = [&](const char* type, const char* subclass) {
+      o.G(0, type);
+      o.G(5, o.Handle());
+      o.G(330, s.second);
+      o.G(100, "AcDbEntity");
+      if (paper) o.G(67, 1);
+      o.G(8, "0");
+      o.G(100, subclass);
+    };
+    head("BLOCK", "AcDbBlockBegin");
     o.G(2, s.first);
     o.G(70, 0);
     o.P3(10, CVec2<double>(0.0, 0.0));
     o.G(3, s.first);
     o.G(1, "");
-    o.G(0, "ENDBLK");
-    o.G(5, o.Handle());
-    o.G(330, s.second);
-    o.G(100, "AcDbEntity");
-    if (paper) o.G(67, 1);
-    o.G(8, "0");
-    o.G(100, "AcDbBlockEnd");
+    head("ENDBLK", "AcDbBlockEnd");
   }
   o.G(0, "ENDSEC");
 }

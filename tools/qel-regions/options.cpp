@@ -155,20 +155,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         return false;
       }
       options.gap = gap;
-    } else if (arg == "--svg") {
+    } else if (arg == "--svg" || arg == "--dxf") {
       if (!value(v)) return false;
       if (v.empty()) {
-        error = "--svg needs a file name";
+        error = arg + " needs a file name";
         return false;
       }
-      options.svgPath = v;
-    } else if (arg == "--dxf") {
-      if (!value(v)) return false;
-      if (v.empty()) {
-        error = "--dxf needs a file name";
-        return false;
-      }
-      options.dxfPath = v;
+      (arg == "--svg" ? options.svgPath : options.dxfPath) = v;
     } else if (arg == "--dxf-boundaries") {
       options.dxfBoundaries = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
