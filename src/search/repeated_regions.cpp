@@ -117,10 +117,28 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
     return true;
   };
 
+  // The box of each region kept, by its index less `first`, and its area
+  // once a neighbour needed it: a loop works both out afresh each time.
+  struct Measure {
+    CBox2<double> box;
+    double area = 0.0;
+    bool haveArea = false;
+    double Area(CLoop* loop) {
+      if (!haveArea) {
+        area = loop->Area();
+        haveArea = true;
+      }
+      return area;
+    }
+  };
+  std::vector<Measure> measures;
+  measures.reserve(polygons.size() - first);
+
   std::size_t kept = first;
   for (std::size_t i = first; i < polygons.size(); ++i) {
     CLoop* a = polygons[i].polygon->GetLoop(0);
-    const CBox2<double> box = a->Box();
+    Measure ma{a->Box()};
+    const CBox2<double>& box = ma.box;
     int64_t kx = 0;
     int64_t ky = 0;
     const bool keyed = cellOf(box.minX, kx) && cellOf(box.minY, ky);
@@ -131,10 +149,11 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
         if (it == cells.end()) continue;
         for (std::size_t j : it->second) {
           CLoop* b = polygons[j].polygon->GetLoop(0);
+          Measure& mb = measures[j - first];
           // Equal outlines differ in area by rounding only, far below the
           // tolerance times their length.
-          if (!NearBoxes(box, b->Box(), distEpsilon) ||
-              !(std::fabs(b->Area() - a->Area()) <= distEpsilon * a->Perimeter())) {
+          if (!NearBoxes(box, mb.box, distEpsilon) ||
+              !(std::fabs(mb.Area(b) - ma.Area(a)) <= distEpsilon * a->Perimeter())) {
             continue;
           }
           const Outline same = SameOutline(a, b, distEpsilon);
@@ -142,7 +161,10 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
           // The copy that follows the spread junction keeps the sliver
           // inside it, as the outer boundary does; it takes the other's
           // place.
-          if (same == Outline::kSameFollowingTheSpread) std::swap(polygons[i], polygons[j]);
+          if (same == Outline::kSameFollowingTheSpread) {
+            std::swap(polygons[i], polygons[j]);
+            std::swap(mb, ma);
+          }
           repeat = true;
           break;
         }
@@ -155,6 +177,7 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
     }
     if (kept != i) polygons[kept] = std::move(polygons[i]);
     if (keyed) cells[CellKey(kx, ky)].push_back(kept);
+    measures.push_back(ma);
     ++kept;
   }
   polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(kept), polygons.end());
