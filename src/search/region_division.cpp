@@ -12,7 +12,6 @@
 #endif
 #include <cstdint>
 #include <list>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
 #include "search/division_scratch.h"
+#include "search/loop_signature.h"
 #include "search/loop_sums.h"
 #include "search/place_mark_notes.h"
 #include "search/place_marks.h"
@@ -107,16 +107,20 @@ class RegionDivision {
         junctionCurves_(scratch.junctionCurves),
         pieceEnd_(scratch.pieceEnd),
         inHand_(scratch.inHand),
-        queuedSums_(scratch.queuedSums),
+        scratch_(scratch),
         sumsCalc_(g.distEpsilon) {
-    auto it = queuedSums_.find(loop_.data());
-    if (it != queuedSums_.end()) {
-      kept_ = it->second;
-      haveKept_ = true;
-      queuedSums_.erase(it);
+    if (const DivisionScratch::QueuedSums* queued = scratch.Queued(loop_)) {
+      if (queued->haveSums) {
+        kept_ = queued->sums;
+        haveKept_ = true;
+      }
     }
+    scratch.ForgetQueued(loop_);
     // With nothing queued, whatever is left belongs to records gone.
-    if (work_.empty() && !queuedSums_.empty()) queuedSums_.clear();
+    if (work_.empty() && !scratch.queuedSums.empty()) scratch.queuedSums.clear();
+    sig_ = scratch.haveGivenSignature ? scratch.givenSignature : LoopSignature(loop_);
+    scratch.haveGivenSignature = false;
+    scratch.haveRegionSignature = false;
   }
 
   End Run() {
@@ -141,6 +145,9 @@ class RegionDivision {
         if (q.startPlace) q.startPlace->SetIsPlaceDealed(true);
         if (q.endPlace) q.endPlace->SetIsPlaceDealed(true);
       }
+      CheckFollowedSignature(loop_, sig_, "a region");
+      scratch_.regionSignature = sig_;
+      scratch_.haveRegionSignature = true;
     }
     return end;
   }
@@ -631,10 +638,22 @@ class RegionDivision {
     const CGraphCurveParam& first = chord.Empty() ? cur : chord.Pieces().front();
     bool moved = first.startPlace && MeetAt(h, joints[1], first.startPlace->point);
     moved = (cur.endPlace && MeetAt(joints[2], m, cur.endPlace->point)) || moved;
-    // Sums made of the loop before the move are stale.
-    if (moved) haveSums_ = false;
+    // Sums made of the loop before the move are stale; its signature
+    // follows the pieces moved.
+    const uint64_t sigBefore = sig_;
+    const bool keptBefore = haveKept_;
+    if (moved) {
+      haveSums_ = false;
+      haveKept_ = false;
+      for (int k = 0; k < 4; ++k) {
+        if (std::find(joints, joints + k, joints[k]) != joints + k) continue;
+        sig_ += PieceSignature(loop_[joints[k]]) - PieceSignature(before[k]);
+      }
+    }
     auto giveUp = [&]() {
       for (int k = 3; k >= 0; --k) loop_[joints[k]] = before[k];
+      sig_ = sigBefore;
+      haveKept_ = keptBefore;
       return Chord::kBackAtB;
     };
     CSearchPolygon beyond;
@@ -660,6 +679,9 @@ class RegionDivision {
     // of the loop's runs and the chord and would miss a piece across.
     const bool summed = n >= kSummedLoop && !bridged;
     if (summed) PartSums(h, m, w, y, ySums, handSums);
+    uint64_t ySig = 0;
+    uint64_t handSig = 0;
+    PartSignatures(h, m, w, y, ySig, handSig);
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
     const bool sure = summed && SurelyKept(y, ySums);
@@ -676,12 +698,19 @@ class RegionDivision {
     for (const CGraphCurveParam& q : loop_) UndealEnds(q);
     for (const CGraphCurveParam& q : y) UndealEnds(q);
     if (!rec_.loopCurveParams.empty()) HandOnInnerLoops(beyond);
-    // The repair may have changed the part: its sums are then made afresh
-    // when it is split.
-    if (sure) queuedSums_[y.data()] = {y.size(), PieceListPrint(y), ySums};
+    CheckFollowedSignature(loop_, handSig, "the loop in hand");
+    // The repair may have changed the part: its signature and sums are then
+    // made afresh when it is split.
+    if (sure) {
+      CheckFollowedSignature(y, ySig, "a part queued");
+      scratch_.NoteQueued(y, ySig, &ySums);
+    }
     work_.push_back(std::move(beyond));
+    sig_ = handSig;
     sums_ = handSums;
     haveSums_ = summed;
+    // The sums kept for the record are the whole loop's no longer.
+    haveKept_ = false;
     chordLength = w.size();
     splitOff_ = true;
     return Chord::kSplit;
@@ -694,8 +723,8 @@ class RegionDivision {
   // if it is still the same list, or made from the whole loop.
   const LoopSums& InHandSums() {
     if (!haveSums_) {
-      if (haveKept_ && kept_.size == loop_.size() && kept_.print == PieceListPrint(loop_)) {
-        sums_ = kept_.sums;
+      if (haveKept_) {
+        sums_ = kept_;
       } else {
         sums_ = sumsCalc_.Closed(loop_);
       }
@@ -744,6 +773,27 @@ class RegionDivision {
     hand.origin = o;
   }
 
+  // The signatures of the part beyond, `y`, and of the loop in hand after
+  // the split (see PartSums), from the loop's own and that of the shorter
+  // of its two runs.
+  void PartSignatures(std::size_t h, std::size_t m, const std::vector<CGraphCurveParam>& w,
+                      const std::vector<CGraphCurveParam>& y, uint64_t& beyond, uint64_t& hand) const {
+    const std::size_t n = loop_.size();
+    const std::size_t ny = m > h ? m - h - 1 : n - h - 1 + m;
+    const std::size_t ns = n - ny;
+    uint64_t yRun = 0;
+    uint64_t sRun = 0;
+    if (ny <= ns) {
+      yRun = RunSignature(loop_, (h + 1) % n, ny);
+      sRun = sig_ - yRun;
+    } else {
+      sRun = RunSignature(loop_, m, ns);
+      yRun = sig_ - sRun;
+    }
+    beyond = yRun + RunSignature(y, ny, y.size() - ny);
+    hand = sRun + RunSignature(w, 0, w.size());
+  }
+
   // Whether the sums show that the loop repair keeps `y` as it is.  Builds
   // that check invariants run the repair as well and stop on a difference.
   bool SurelyKept(const std::vector<CGraphCurveParam>& y, const LoopSums& sums) {
@@ -784,9 +834,12 @@ class RegionDivision {
   std::vector<CGraphCurve*>& junctionCurves_;
   std::vector<CGraphPlace*>& pieceEnd_;
   std::vector<CGraphCurveParam>& inHand_;
-  std::unordered_map<const CGraphCurveParam*, DivisionScratch::QueuedSums>& queuedSums_;
+  DivisionScratch& scratch_;
   LoopSumsCalc sumsCalc_;
-  DivisionScratch::QueuedSums kept_;
+  // The signature of the loop in hand.
+  uint64_t sig_ = 0;
+  // The sums of the record's loop, kept when it was queued.
+  LoopSums kept_;
   bool haveKept_ = false;
   LoopSums sums_;
   bool haveSums_ = false;
