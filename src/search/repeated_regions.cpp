@@ -109,7 +109,18 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
       return static_cast<std::size_t>(h ^ (h >> 29));
     }
   };
-  std::unordered_map<CellKey, std::vector<std::size_t>, KeyHash> cells;
+  // Each cell holds its regions as a chain through `next`, in the order
+  // they were kept: a list of its own per cell would be an allocation per
+  // region on a drawing of many small ones.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  struct Chain {
+    std::size_t head;
+    std::size_t tail;
+  };
+  std::unordered_map<CellKey, Chain, KeyHash> cells;
+  cells.reserve(polygons.size() - first);
+  std::vector<std::size_t> next;
+  next.reserve(polygons.size() - first);
   auto cellOf = [&](double v, int64_t& k) {
     const double f = std::floor(v / cell);
     if (!(std::fabs(f) < search_detail::kMaxGridCell)) return false;
@@ -147,7 +158,7 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
       for (int64_t dy = -1; dy <= 1 && !repeat; ++dy) {
         auto it = cells.find(CellKey(kx + dx, ky + dy));
         if (it == cells.end()) continue;
-        for (std::size_t j : it->second) {
+        for (std::size_t j = it->second.head; j != kNone; j = next[j - first]) {
           CLoop* b = polygons[j].polygon->GetLoop(0);
           Measure& mb = measures[j - first];
           // Equal outlines differ in area by rounding only, far below the
@@ -176,7 +187,14 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
       continue;
     }
     if (kept != i) polygons[kept] = std::move(polygons[i]);
-    if (keyed) cells[CellKey(kx, ky)].push_back(kept);
+    next.push_back(kNone);
+    if (keyed) {
+      auto placed = cells.emplace(CellKey(kx, ky), Chain{kept, kept});
+      if (!placed.second) {
+        next[placed.first->second.tail - first] = kept;
+        placed.first->second.tail = kept;
+      }
+    }
     measures.push_back(ma);
     ++kept;
   }
