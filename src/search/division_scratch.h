@@ -27,6 +27,8 @@ struct DivisionScratch {
   std::vector<CGraphPlace*> pieceEnd;
   /// The loop that a landing would leave in hand.
   std::vector<CGraphCurveParam> inHand;
+  /// The chord of a split, run backwards.
+  std::vector<CGraphCurveParam> reversedChord;
   /// What a division worked out of the parts it queued, by the address of
   /// their piece list (a queued record keeps its list's storage until it is
   /// divided): the loop signature and, when the loop repair was sure to

@@ -107,6 +107,7 @@ class RegionDivision {
         junctionCurves_(scratch.junctionCurves),
         pieceEnd_(scratch.pieceEnd),
         inHand_(scratch.inHand),
+        reversedChord_(scratch.reversedChord),
         scratch_(scratch),
         sumsCalc_(g.distEpsilon) {
     if (const DivisionScratch::QueuedSums* queued = scratch.Queued(loop_)) {
@@ -656,44 +657,67 @@ class RegionDivision {
       haveKept_ = keptBefore;
       return Chord::kBackAtB;
     };
-    CSearchPolygon beyond;
-    std::vector<CGraphCurveParam>& y = beyond.curveParams;
-    if (m > h) {
-      y.assign(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
-    } else {
-      y.assign(loop_.begin() + static_cast<std::ptrdiff_t>(std::min(h + 1, n)), loop_.end());
-      y.insert(y.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
-    }
-    if (y.empty()) return giveUp();
+    // The part beyond takes loop_[h+1 .. m-1], round the loop.
+    const std::size_t ny = m > h ? m - h - 1 : n - std::min(h + 1, n) + m;
+    if (ny == 0) return giveUp();
 
     CGraphCurveParam across;
-    const bool bridged = cur.endPlace && PieceAcross(y.back(), cur.endPlace->point, across);
-    if (bridged) y.push_back(across);
+    const bool bridged = cur.endPlace && PieceAcross(loop_[joints[2]], cur.endPlace->point, across);
     chord.Push(cur);
     std::vector<CGraphCurveParam> w = chord.TakePieces();
     // The part beyond is closed by the chord run backwards.
-    g_.ReverseCurveParams(w, y);
+    std::vector<CGraphCurveParam>& rw = reversedChord_;
+    rw.clear();
+    g_.ReverseCurveParams(w, rw);
     LoopSums ySums;
     LoopSums handSums;
     // On a short loop the repair costs less than the sums, which are made
     // of the loop's runs and the chord and would miss a piece across.
     const bool summed = n >= kSummedLoop && !bridged;
-    if (summed) PartSums(h, m, w, y, ySums, handSums);
+    if (summed) PartSums(h, m, ny, w, rw, ySums, handSums);
     uint64_t ySig = 0;
     uint64_t handSig = 0;
-    PartSignatures(h, m, w, y, ySig, handSig);
+    PartSignatures(h, m, ny, w, rw, ySig, handSig);
+    if (bridged) ySig += PieceSignature(across);
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
-    const bool sure = summed && SurelyKept(y, ySums);
-    if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return giveUp();
-    // loop_ runs on from A through the chord into loop_[m].
-    if (m > h) {
-      loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
-      loop_.insert(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), w.begin(), w.end());
+    const bool sure = summed && SurelyKept(h, m, rw, ySums);
+    CSearchPolygon beyond;
+    std::vector<CGraphCurveParam>& y = beyond.curveParams;
+    if (sure && ny > n - ny) {
+      // The longer part beyond keeps the loop's list, cut down in place, and
+      // the loop in hand is made anew: a copy of the remainder at each split
+      // would cost as much as the remainder is long.
+      std::vector<CGraphCurveParam> hand;
+      hand.reserve(n - ny + w.size());
+      if (m > h) {
+        hand.insert(hand.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(h + 1));
+        hand.insert(hand.end(), w.begin(), w.end());
+        hand.insert(hand.end(), loop_.begin() + static_cast<std::ptrdiff_t>(m), loop_.end());
+        loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(m), loop_.end());
+        loop_.erase(loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(h + 1));
+      } else {
+        hand.insert(hand.end(), w.begin(), w.end());
+        hand.insert(hand.end(), loop_.begin() + static_cast<std::ptrdiff_t>(m),
+                    loop_.begin() + static_cast<std::ptrdiff_t>(h + 1));
+        std::rotate(loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.end());
+        loop_.resize(ny);
+      }
+      loop_.insert(loop_.end(), rw.begin(), rw.end());
+      y.swap(loop_);
+      loop_.swap(hand);
     } else {
-      loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(std::min(h + 1, n)), loop_.end());
-      loop_.erase(loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
-      loop_.insert(loop_.begin(), w.begin(), w.end());
+      PartBeyond(h, m, bridged ? &across : nullptr, rw, y);
+      if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return giveUp();
+      // loop_ runs on from A through the chord into loop_[m].
+      if (m > h) {
+        loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
+        loop_.insert(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), w.begin(), w.end());
+      } else {
+        loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(std::min(h + 1, n)), loop_.end());
+        loop_.erase(loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
+        loop_.insert(loop_.begin(), w.begin(), w.end());
+      }
     }
     for (const CGraphCurveParam& q : loop_) UndealEnds(q);
     for (const CGraphCurveParam& q : y) UndealEnds(q);
@@ -716,6 +740,26 @@ class RegionDivision {
     return Chord::kSplit;
   }
 
+  // The part beyond a chord landing at loop_[m] from the end of loop_[h]:
+  // loop_[h+1 .. m-1], round the loop, then the piece `across` a junction
+  // when there is one, then the chord run backwards, `rw`.
+  void PartBeyond(std::size_t h, std::size_t m, const CGraphCurveParam* across,
+                  const std::vector<CGraphCurveParam>& rw, std::vector<CGraphCurveParam>& y) const {
+    const std::size_t n = loop_.size();
+    const std::size_t from = std::min(h + 1, n);
+    y.clear();
+    y.reserve((m > h ? m - from : n - from + m) + (across ? 1 : 0) + rw.size());
+    if (m > h) {
+      y.insert(y.end(), loop_.begin() + static_cast<std::ptrdiff_t>(from),
+               loop_.begin() + static_cast<std::ptrdiff_t>(m));
+    } else {
+      y.insert(y.end(), loop_.begin() + static_cast<std::ptrdiff_t>(from), loop_.end());
+      y.insert(y.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
+    }
+    if (across) y.push_back(*across);
+    y.insert(y.end(), rw.begin(), rw.end());
+  }
+
   // Loops from this many pieces on are split with the help of their sums.
   static constexpr std::size_t kSummedLoop = 32;
 
@@ -733,16 +777,15 @@ class RegionDivision {
     return sums_;
   }
 
-  // The sums of the part beyond, `y` (loop_[h+1 .. m-1], then the chord `w`
-  // run backwards), and of the loop in hand after the split (loop_[m .. h],
-  // then `w`), from the loop's own sums and those of the shorter of its two
-  // runs, the chord and the joints at their ends.
-  void PartSums(std::size_t h, std::size_t m, const std::vector<CGraphCurveParam>& w,
-                const std::vector<CGraphCurveParam>& y, LoopSums& beyond, LoopSums& hand) {
+  // The sums of the part beyond, `y` (the `ny` pieces loop_[h+1 .. m-1],
+  // then the chord `w` run backwards, `rw`), and of the loop in hand after
+  // the split (loop_[m .. h], then `w`), from the loop's own sums and those
+  // of the shorter of its two runs, the chord and the joints at their ends.
+  void PartSums(std::size_t h, std::size_t m, std::size_t ny, const std::vector<CGraphCurveParam>& w,
+                const std::vector<CGraphCurveParam>& rw, LoopSums& beyond, LoopSums& hand) {
     const LoopSums& whole = InHandSums();
     const CVec2<double> o = whole.origin;
     const std::size_t n = loop_.size();
-    const std::size_t ny = y.size() - w.size();
     const std::size_t ns = n - ny;
     const std::size_t yFirst = (h + 1) % n;
     const std::size_t yLast = (m + n - 1) % n;
@@ -762,9 +805,9 @@ class RegionDivision {
       yRun.Merge(sRun, -1);
     }
     beyond = yRun;
-    beyond.Merge(sumsCalc_.Run(y, ny, w.size(), o), 1);
-    beyond.Merge(sumsCalc_.Joint(loop_[yLast], y[ny], o), 1);
-    beyond.Merge(sumsCalc_.Joint(y.back(), loop_[yFirst], o), 1);
+    beyond.Merge(sumsCalc_.Run(rw, 0, rw.size(), o), 1);
+    beyond.Merge(sumsCalc_.Joint(loop_[yLast], rw.front(), o), 1);
+    beyond.Merge(sumsCalc_.Joint(rw.back(), loop_[yFirst], o), 1);
     hand = sRun;
     hand.Merge(sumsCalc_.Run(w, 0, w.size(), o), 1);
     hand.Merge(sumsCalc_.Joint(loop_[h], w.front(), o), 1);
@@ -776,10 +819,9 @@ class RegionDivision {
   // The signatures of the part beyond, `y`, and of the loop in hand after
   // the split (see PartSums), from the loop's own and that of the shorter
   // of its two runs.
-  void PartSignatures(std::size_t h, std::size_t m, const std::vector<CGraphCurveParam>& w,
-                      const std::vector<CGraphCurveParam>& y, uint64_t& beyond, uint64_t& hand) const {
+  void PartSignatures(std::size_t h, std::size_t m, std::size_t ny, const std::vector<CGraphCurveParam>& w,
+                      const std::vector<CGraphCurveParam>& rw, uint64_t& beyond, uint64_t& hand) const {
     const std::size_t n = loop_.size();
-    const std::size_t ny = m > h ? m - h - 1 : n - h - 1 + m;
     const std::size_t ns = n - ny;
     uint64_t yRun = 0;
     uint64_t sRun = 0;
@@ -790,15 +832,17 @@ class RegionDivision {
       sRun = RunSignature(loop_, m, ns);
       yRun = sig_ - sRun;
     }
-    beyond = yRun + RunSignature(y, ny, y.size() - ny);
+    beyond = yRun + RunSignature(rw, 0, rw.size());
     hand = sRun + RunSignature(w, 0, w.size());
   }
 
   // Whether the sums show that the loop repair keeps `y` as it is.  Builds
   // that check invariants run the repair as well and stop on a difference.
-  bool SurelyKept(const std::vector<CGraphCurveParam>& y, const LoopSums& sums) {
+  bool SurelyKept(std::size_t h, std::size_t m, const std::vector<CGraphCurveParam>& rw, const LoopSums& sums) {
     if (!sumsCalc_.SurelyKeptAsIs(sums)) return false;
 #ifdef QEL_CHECK_INVARIANTS
+    std::vector<CGraphCurveParam> y;
+    PartBeyond(h, m, nullptr, rw, y);
     std::vector<CGraphCurveParam> copy = y;
     const bool kept = g_.AdjustToAnticlosewiseCurveParam(copy);
     bool same = kept && copy.size() == y.size();
@@ -808,7 +852,9 @@ class RegionDivision {
       std::abort();
     }
 #else
-    (void)y;
+    (void)h;
+    (void)m;
+    (void)rw;
 #endif
     return true;
   }
@@ -834,6 +880,7 @@ class RegionDivision {
   std::vector<CGraphCurve*>& junctionCurves_;
   std::vector<CGraphPlace*>& pieceEnd_;
   std::vector<CGraphCurveParam>& inHand_;
+  std::vector<CGraphCurveParam>& reversedChord_;
   DivisionScratch& scratch_;
   LoopSumsCalc sumsCalc_;
   // The signature of the loop in hand.
