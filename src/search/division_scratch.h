@@ -10,6 +10,7 @@
 #include "qel/graph_curve_param.h"
 #include "search/loop_sums.h"
 #include "search/place_mark_notes.h"
+#include "search/start_point_index.h"
 
 namespace qel {
 
@@ -42,6 +43,9 @@ struct DivisionScratch {
     uint64_t signature = 0;
     bool haveSums = false;
     LoopSums sums;
+    /// The start places of its pieces, when the division kept them.
+    bool haveIndex = false;
+    StartPointIndex index;
   };
   std::unordered_map<const CGraphCurveParam*, QueuedSums> queuedSums;
 
@@ -63,6 +67,23 @@ struct DivisionScratch {
     if (it == queuedSums.end()) return nullptr;
     const QueuedSums& e = it->second;
     return e.size == pieces.size() && Same(e.first, pieces.front()) && Same(e.last, pieces.back()) ? &e : nullptr;
+  }
+  /// Hands on the start places of the queued list `pieces`, noted before.
+  void NoteQueuedIndex(const std::vector<CGraphCurveParam>& pieces, StartPointIndex& index) {
+    auto it = pieces.empty() ? queuedSums.end() : queuedSums.find(pieces.data());
+    if (it == queuedSums.end()) return;
+    it->second.index.Swap(index);
+    it->second.haveIndex = true;
+  }
+  /// Takes the start places noted of `pieces` into `index`; false when
+  /// none were.
+  bool TakeQueuedIndex(const std::vector<CGraphCurveParam>& pieces, StartPointIndex& index) {
+    if (!Queued(pieces)) return false;
+    QueuedSums& e = queuedSums.find(pieces.data())->second;
+    if (!e.haveIndex) return false;
+    e.index.Swap(index);
+    e.haveIndex = false;
+    return true;
   }
   /// Forgets what was noted of `pieces`.
   void ForgetQueued(const std::vector<CGraphCurveParam>& pieces) {

@@ -31,6 +31,7 @@
 #include "search/place_mark_notes.h"
 #include "search/place_marks.h"
 #include "search/search_limits.h"
+#include "search/start_point_index.h"
 #include "search/walk_path.h"
 #include "walk/piece_ends.h"
 
@@ -116,6 +117,7 @@ class RegionDivision {
         haveKept_ = true;
       }
     }
+    haveIndex_ = scratch.TakeQueuedIndex(loop_, index_);
     scratch.ForgetQueued(loop_);
     // With nothing queued, whatever is left belongs to records gone.
     if (work_.empty() && !scratch.queuedSums.empty()) scratch.queuedSums.clear();
@@ -398,6 +400,39 @@ class RegionDivision {
     }
   }
 
+  // The first loop piece in loop order that starts within the tolerance of
+  // `place`, as the graph's search over the loop finds it: the index tells
+  // how many there are, and the loop's end is where the chords of a scan
+  // from its start come back, so the scan runs from there back until it
+  // has seen them all.
+  std::vector<CGraphCurveParam>::iterator SamePointInLoop(CGraphCurve* curve, CGraphPlace* place) {
+    if (!haveIndex_) {
+      index_.Reset(eps_);
+      index_.AddAll(loop_);
+      haveIndex_ = true;
+    }
+    if (!index_.Usable()) return g_.FindSamePoint(curve, place, loop_);
+    auto found = loop_.end();
+    if (!loop_.empty() && curve && place && curve->IndexOfPlace(place) >= 0) {
+      const CVec2<double> x = place->point;
+      std::size_t left = index_.CountNear(x);
+      for (auto it = loop_.end(); left > 0 && it != loop_.begin();) {
+        --it;
+        if (it->startPlace && WithinDistance(x, it->startPlace->point, eps_)) {
+          found = it;
+          --left;
+        }
+      }
+    }
+#ifdef QEL_CHECK_INVARIANTS
+    if (found != g_.FindSamePoint(curve, place, loop_)) {
+      std::fprintf(stderr, "qel: the start point index found another piece than the loop's\n");
+      std::abort();
+    }
+#endif
+    return found;
+  }
+
   static constexpr std::size_t kNoLanding = static_cast<std::size_t>(-1);
   static constexpr std::size_t kRefused = static_cast<std::size_t>(-2);
 
@@ -413,7 +448,7 @@ class RegionDivision {
   // is a region of its own, anticlockwise: between near copies of one curve
   // it can close a two-piece loop of no area instead.
   std::size_t Landing(std::size_t h, const WalkPath& chord, const CGraphCurveParam& cur) {
-    auto same = g_.FindSamePoint(cur.curve, cur.endPlace, loop_);
+    auto same = SamePointInLoop(cur.curve, cur.endPlace);
     if (same != loop_.end()) return static_cast<std::size_t>(same - loop_.begin());
     if (!cur.curve || !cur.endPlace) return kNoLanding;
     junction_.clear();
@@ -623,6 +658,13 @@ class RegionDivision {
     return false;
   }
 
+  // A loop piece `was` became `now`, its ends moved within their positions.
+  void MovedInIndex(const CGraphCurveParam& was, const CGraphCurveParam& now) {
+    if (!haveIndex_ || was.startPlace == now.startPlace) return;
+    index_.Remove(was);
+    index_.Add(now);
+  }
+
   static double SqGap(const CVec2<double>& a, const CVec2<double>& b) {
     const CVec2<double> d = a - b;
     return d.x * d.x + d.y * d.y;
@@ -649,9 +691,15 @@ class RegionDivision {
       for (int k = 0; k < 4; ++k) {
         if (std::find(joints, joints + k, joints[k]) != joints + k) continue;
         sig_ += PieceSignature(loop_[joints[k]]) - PieceSignature(before[k]);
+        MovedInIndex(before[k], loop_[joints[k]]);
       }
     }
     auto giveUp = [&]() {
+      if (moved) {
+        for (int k = 0; k < 4; ++k) {
+          if (std::find(joints, joints + k, joints[k]) == joints + k) MovedInIndex(loop_[joints[k]], before[k]);
+        }
+      }
       for (int k = 3; k >= 0; --k) loop_[joints[k]] = before[k];
       sig_ = sigBefore;
       haveKept_ = keptBefore;
@@ -684,12 +732,27 @@ class RegionDivision {
     const bool sure = summed && SurelyKept(h, m, rw, ySums);
     CSearchPolygon beyond;
     std::vector<CGraphCurveParam>& y = beyond.curveParams;
+    StartPointIndex yIndex;
+    bool haveYIndex = false;
     if (sure && ny > n - ny) {
       // The longer part beyond keeps the loop's list, cut down in place, and
       // the loop in hand is made anew: a copy of the remainder at each split
       // would cost as much as the remainder is long.
       std::vector<CGraphCurveParam> hand;
       hand.reserve(n - ny + w.size());
+      // So do the start places: the part keeps the loop's, less the run
+      // the loop in hand takes, and the loop in hand is indexed anew.
+      StartPointIndex handIndex;
+      if (haveIndex_) {
+        handIndex.Reset(eps_);
+        handIndex.AddRun(loop_, m, n - ny, true);
+        handIndex.AddAll(w);
+        index_.AddRun(loop_, m, n - ny, false);
+        index_.AddAll(rw);
+        yIndex.Swap(index_);
+        index_.Swap(handIndex);
+        haveYIndex = true;
+      }
       if (m > h) {
         hand.insert(hand.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(h + 1));
         hand.insert(hand.end(), w.begin(), w.end());
@@ -709,6 +772,10 @@ class RegionDivision {
     } else {
       PartBeyond(h, m, bridged ? &across : nullptr, rw, y);
       if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return giveUp();
+      if (haveIndex_) {
+        index_.AddRun(loop_, (h + 1) % n, ny, false);
+        index_.AddAll(w);
+      }
       // loop_ runs on from A through the chord into loop_[m].
       if (m > h) {
         loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
@@ -728,6 +795,7 @@ class RegionDivision {
     if (sure) {
       CheckFollowedSignature(y, ySig, "a part queued");
       scratch_.NoteQueued(y, ySig, &ySums);
+      if (haveYIndex) scratch_.NoteQueuedIndex(y, yIndex);
     }
     work_.push_back(std::move(beyond));
     sig_ = handSig;
@@ -881,6 +949,9 @@ class RegionDivision {
   std::vector<CGraphPlace*>& pieceEnd_;
   std::vector<CGraphCurveParam>& inHand_;
   std::vector<CGraphCurveParam>& reversedChord_;
+  // The start places of loop_'s pieces, once a chord has looked for one.
+  StartPointIndex index_;
+  bool haveIndex_ = false;
   DivisionScratch& scratch_;
   LoopSumsCalc sumsCalc_;
   // The signature of the loop in hand.
