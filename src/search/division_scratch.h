@@ -68,6 +68,9 @@ struct DivisionScratch {
     const QueuedSums& e = it->second;
     return e.size == pieces.size() && Same(e.first, pieces.front()) && Same(e.last, pieces.back()) ? &e : nullptr;
   }
+  /// Room for the start places of a loop in hand, passed from one division
+  /// to the next so that a split does not allocate a table each time.
+  StartPointIndex spareIndex;
   /// Hands on the start places of the queued list `pieces`, noted before.
   void NoteQueuedIndex(const std::vector<CGraphCurveParam>& pieces, StartPointIndex& index) {
     auto it = pieces.empty() ? queuedSums.end() : queuedSums.find(pieces.data());

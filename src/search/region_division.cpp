@@ -126,6 +126,8 @@ class RegionDivision {
     scratch.haveRegionSignature = false;
   }
 
+  ~RegionDivision() { scratch_.spareIndex.Swap(index_); }
+
   End Run() {
     for (const CGraphCurveParam& q : loop_) {
       if (q.startPlace) Undeal(q.startPlace->twin);
@@ -407,6 +409,7 @@ class RegionDivision {
   // has seen them all.
   std::vector<CGraphCurveParam>::iterator SamePointInLoop(CGraphCurve* curve, CGraphPlace* place) {
     if (!haveIndex_) {
+      index_.Swap(scratch_.spareIndex);
       index_.Reset(eps_);
       index_.AddAll(loop_);
       haveIndex_ = true;
@@ -744,6 +747,7 @@ class RegionDivision {
       // the loop in hand takes, and the loop in hand is indexed anew.
       StartPointIndex handIndex;
       if (haveIndex_) {
+        handIndex.Swap(scratch_.spareIndex);
         handIndex.Reset(eps_);
         handIndex.AddRun(loop_, m, n - ny, true);
         handIndex.AddAll(w);
