@@ -409,6 +409,7 @@ class RegionDivision {
   // has seen them all.
   std::vector<CGraphCurveParam>::iterator SamePointInLoop(CGraphCurve* curve, CGraphPlace* place) {
     if (!haveIndex_) {
+      if (loop_.size() < kIndexedLoop) return g_.FindSamePoint(curve, place, loop_);
       index_.Swap(scratch_.spareIndex);
       index_.Reset(eps_);
       index_.AddAll(loop_);
@@ -435,6 +436,10 @@ class RegionDivision {
 #endif
     return found;
   }
+
+  // Loops from this many pieces on have their start places indexed: on a
+  // shorter one the scan costs less than the table.
+  static constexpr std::size_t kIndexedLoop = 32;
 
   static constexpr std::size_t kNoLanding = static_cast<std::size_t>(-1);
   static constexpr std::size_t kRefused = static_cast<std::size_t>(-2);
@@ -744,18 +749,20 @@ class RegionDivision {
       std::vector<CGraphCurveParam> hand;
       hand.reserve(n - ny + w.size());
       // So do the start places: the part keeps the loop's, less the run
-      // the loop in hand takes, and the loop in hand is indexed anew.
-      StartPointIndex handIndex;
+      // the loop in hand takes, and a long loop in hand is indexed anew.
       if (haveIndex_) {
-        handIndex.Swap(scratch_.spareIndex);
-        handIndex.Reset(eps_);
-        handIndex.AddRun(loop_, m, n - ny, true);
-        handIndex.AddAll(w);
         index_.AddRun(loop_, m, n - ny, false);
         index_.AddAll(rw);
         yIndex.Swap(index_);
-        index_.Swap(handIndex);
         haveYIndex = true;
+        // A short loop in hand is scanned instead.
+        haveIndex_ = n - ny + w.size() >= kIndexedLoop;
+        if (haveIndex_) {
+          index_.Swap(scratch_.spareIndex);
+          index_.Reset(eps_);
+          index_.AddRun(loop_, m, n - ny, true);
+          index_.AddAll(w);
+        }
       }
       if (m > h) {
         hand.insert(hand.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(h + 1));
