@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <iterator>
 #include <list>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,7 +18,10 @@
 #include "search/search_limits.h"
 #include "search/search_invariants.h"
 #include "qel/search_polygon.h"
+#include "search/division_scratch.h"
 #include "search/island_nesting.h"
+#include "search/loop_signature.h"
+#include "search/signature_set.h"
 #include "search/start_point_scan.h"
 
 namespace qel {
@@ -34,27 +36,6 @@ void OpenQueued(std::list<CSearchPolygon>::iterator from, std::list<CSearchPolyg
       if (q.endPlace) q.endPlace->SetIsPlaceDealed(false);
     }
   }
-}
-
-// A loop's identity, whatever piece it starts at: the sum of its pieces'
-// hashes, well mixed.  Two different loops of one graph sharing it is as
-// likely as a 64-bit hash collision.
-uint64_t LoopSignature(const std::vector<CGraphCurveParam>& pieces) {
-  auto mix = [](uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-  };
-  // One mix per piece, of its three pointers each spread by an odd factor:
-  // the signature is taken of every loop divided and every region found.
-  uint64_t sig = 0;
-  for (const CGraphCurveParam& q : pieces) {
-    sig += mix(reinterpret_cast<uintptr_t>(q.curve) * 0xD6E8FEB86659FD93ull ^
-               reinterpret_cast<uintptr_t>(q.startPlace) * 0xA0761D6478BD642Full ^
-               reinterpret_cast<uintptr_t>(q.endPlace) * 0xE7037ED1A0B428DBull);
-  }
-  return sig;
 }
 
 // A finished region is the remainder of the loop it was cut from, and keeps
@@ -129,11 +110,24 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   // Where junctions spread over the tolerance, a division can hand on a
   // loop divided before, or finish a region finished before: each is taken
   // once, so that the search neither goes round nor lists a region twice.
-  std::unordered_set<uint64_t> divided;
-  std::unordered_set<uint64_t> finished;
+  SignatureSet divided;
+  SignatureSet finished;
   DivisionProgress progress(progressCallback, progressUser, searchProgress, curveList, islands);
+  if (!divisionScratch) divisionScratch.reset(new DivisionScratch());
+  DivisionScratch& scratch = *divisionScratch;
+  // Left by a search that stopped with records queued.
+  scratch.queuedSums.clear();
   auto divide = [&](CSearchPolygon rec) {
-    if (!divided.insert(LoopSignature(rec.curveParams)).second) return;
+    // A part queued by a division comes with its signature.
+    const DivisionScratch::QueuedSums* queued = scratch.Queued(rec.curveParams);
+    const uint64_t sig = queued ? queued->signature : LoopSignature(rec.curveParams);
+    if (queued) CheckFollowedSignature(rec.curveParams, sig, "a part taken up");
+    if (!divided.Insert(sig)) {
+      scratch.ForgetQueued(rec.curveParams);
+      return;
+    }
+    scratch.givenSignature = sig;
+    scratch.haveGivenSignature = true;
     const bool wasEmpty = work.empty();
     auto last = wasEmpty ? work.end() : std::prev(work.end());
     const std::size_t before = polygons.size();
@@ -141,7 +135,9 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     if (polygons.size() > before) progress.Finished(polygons.back().curveParams.size());
     OpenQueued(wasEmpty ? work.begin() : std::next(last), work);
     if (polygons.size() == before) return;
-    if (!finished.insert(LoopSignature(polygons.back().curveParams)).second) {
+    const uint64_t regionSig =
+        scratch.haveRegionSignature ? scratch.regionSignature : LoopSignature(polygons.back().curveParams);
+    if (!finished.Insert(regionSig)) {
       polygons.pop_back();
       return;
     }

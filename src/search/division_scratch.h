@@ -10,6 +10,7 @@
 #include "qel/graph_curve_param.h"
 #include "search/loop_sums.h"
 #include "search/place_mark_notes.h"
+#include "search/start_point_index.h"
 
 namespace qel {
 
@@ -27,16 +28,83 @@ struct DivisionScratch {
   std::vector<CGraphPlace*> pieceEnd;
   /// The loop that a landing would leave in hand.
   std::vector<CGraphCurveParam> inHand;
-  /// Sums of the parts a division queued, by the address of their piece
-  /// list (a queued record keeps its list's storage until it is divided);
-  /// the size and fingerprint tell whether the list is still the one they
-  /// were made for.
+  /// The chord of a split, run backwards.
+  std::vector<CGraphCurveParam> reversedChord;
+  /// What a division worked out of the parts it queued, by the address of
+  /// their piece list (a queued record keeps its list's storage until it is
+  /// divided): the loop signature and, when the loop repair was sure to
+  /// keep the part as it is, the sums.  Taken off when the record is
+  /// divided or dropped; the size and end pieces stand guard against a list
+  /// that is not the one they were made for.
   struct QueuedSums {
     std::size_t size = 0;
-    uint64_t print = 0;
+    CGraphCurveParam first;
+    CGraphCurveParam last;
+    uint64_t signature = 0;
+    bool haveSums = false;
     LoopSums sums;
+    /// The start places of its pieces, when the division kept them.
+    bool haveIndex = false;
+    StartPointIndex index;
   };
   std::unordered_map<const CGraphCurveParam*, QueuedSums> queuedSums;
+
+  /// Notes what is known of the queued list `pieces`.
+  void NoteQueued(const std::vector<CGraphCurveParam>& pieces, uint64_t signature, const LoopSums* sums) {
+    if (pieces.empty()) return;
+    QueuedSums& e = queuedSums[pieces.data()];
+    e.size = pieces.size();
+    e.first = pieces.front();
+    e.last = pieces.back();
+    e.signature = signature;
+    e.haveSums = sums != nullptr;
+    if (sums) e.sums = *sums;
+  }
+  /// What was noted of `pieces` when it was queued, or null.
+  const QueuedSums* Queued(const std::vector<CGraphCurveParam>& pieces) const {
+    if (pieces.empty()) return nullptr;
+    auto it = queuedSums.find(pieces.data());
+    if (it == queuedSums.end()) return nullptr;
+    const QueuedSums& e = it->second;
+    return e.size == pieces.size() && Same(e.first, pieces.front()) && Same(e.last, pieces.back()) ? &e : nullptr;
+  }
+  /// Room for the start places of a loop in hand, passed from one division
+  /// to the next so that a split does not allocate a table each time.
+  StartPointIndex spareIndex;
+  /// Hands on the start places of the queued list `pieces`, noted before.
+  void NoteQueuedIndex(const std::vector<CGraphCurveParam>& pieces, StartPointIndex& index) {
+    auto it = pieces.empty() ? queuedSums.end() : queuedSums.find(pieces.data());
+    if (it == queuedSums.end()) return;
+    it->second.index.Swap(index);
+    it->second.haveIndex = true;
+  }
+  /// Takes the start places noted of `pieces` into `index`; false when
+  /// none were.
+  bool TakeQueuedIndex(const std::vector<CGraphCurveParam>& pieces, StartPointIndex& index) {
+    if (!Queued(pieces)) return false;
+    QueuedSums& e = queuedSums.find(pieces.data())->second;
+    if (!e.haveIndex) return false;
+    e.index.Swap(index);
+    e.haveIndex = false;
+    return true;
+  }
+  /// Forgets what was noted of `pieces`.
+  void ForgetQueued(const std::vector<CGraphCurveParam>& pieces) {
+    if (!pieces.empty()) queuedSums.erase(pieces.data());
+  }
+
+  /// Handed in with the record to divide, taken by the division: its loop
+  /// signature, when the caller knows it.
+  uint64_t givenSignature = 0;
+  bool haveGivenSignature = false;
+  /// Handed out by a division that finished a region: the region's.
+  uint64_t regionSignature = 0;
+  bool haveRegionSignature = false;
+
+ private:
+  static bool Same(const CGraphCurveParam& a, const CGraphCurveParam& b) {
+    return a.curve == b.curve && a.startPlace == b.startPlace && a.endPlace == b.endPlace;
+  }
 };
 
 }  // namespace qel

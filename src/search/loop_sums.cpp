@@ -205,18 +205,4 @@ bool LoopSumsCalc::SurelyKeptAsIs(const LoopSums& s) const {
   return lower >= 2.0 * d_ * d_ && lower >= 2.0 * kThinLoopFactor * d_ * perimeter;
 }
 
-uint64_t PieceListPrint(const std::vector<CGraphCurveParam>& pieces) {
-  // Each piece weighted by an odd factor of its position: the products are
-  // independent of one another, so the pass runs at the speed of memory.
-  uint64_t h = pieces.size();
-  uint64_t weight = 1;
-  for (const CGraphCurveParam& q : pieces) {
-    const uint64_t v = reinterpret_cast<uintptr_t>(q.curve) ^ (reinterpret_cast<uintptr_t>(q.startPlace) << 1) ^
-                       (reinterpret_cast<uintptr_t>(q.endPlace) << 2);
-    h += v * weight;
-    weight += 2;
-  }
-  return h ^ (h >> 31);
-}
-
 }  // namespace qel

@@ -79,8 +79,4 @@ class LoopSumsCalc {
   double widest_;
 };
 
-/// An ordered fingerprint of a piece list, telling whether sums kept for a
-/// list still belong to it.
-uint64_t PieceListPrint(const std::vector<CGraphCurveParam>& pieces);
-
 }  // namespace qel

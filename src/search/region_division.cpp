@@ -12,7 +12,6 @@
 #endif
 #include <cstdint>
 #include <list>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,10 +26,12 @@
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
 #include "search/division_scratch.h"
+#include "search/loop_signature.h"
 #include "search/loop_sums.h"
 #include "search/place_mark_notes.h"
 #include "search/place_marks.h"
 #include "search/search_limits.h"
+#include "search/start_point_index.h"
 #include "search/walk_path.h"
 #include "walk/piece_ends.h"
 
@@ -107,17 +108,25 @@ class RegionDivision {
         junctionCurves_(scratch.junctionCurves),
         pieceEnd_(scratch.pieceEnd),
         inHand_(scratch.inHand),
-        queuedSums_(scratch.queuedSums),
+        reversedChord_(scratch.reversedChord),
+        scratch_(scratch),
         sumsCalc_(g.distEpsilon) {
-    auto it = queuedSums_.find(loop_.data());
-    if (it != queuedSums_.end()) {
-      kept_ = it->second;
-      haveKept_ = true;
-      queuedSums_.erase(it);
+    if (const DivisionScratch::QueuedSums* queued = scratch.Queued(loop_)) {
+      if (queued->haveSums) {
+        kept_ = queued->sums;
+        haveKept_ = true;
+      }
     }
+    haveIndex_ = scratch.TakeQueuedIndex(loop_, index_);
+    scratch.ForgetQueued(loop_);
     // With nothing queued, whatever is left belongs to records gone.
-    if (work_.empty() && !queuedSums_.empty()) queuedSums_.clear();
+    if (work_.empty() && !scratch.queuedSums.empty()) scratch.queuedSums.clear();
+    sig_ = scratch.haveGivenSignature ? scratch.givenSignature : LoopSignature(loop_);
+    scratch.haveGivenSignature = false;
+    scratch.haveRegionSignature = false;
   }
+
+  ~RegionDivision() { scratch_.spareIndex.Swap(index_); }
 
   End Run() {
     for (const CGraphCurveParam& q : loop_) {
@@ -141,6 +150,9 @@ class RegionDivision {
         if (q.startPlace) q.startPlace->SetIsPlaceDealed(true);
         if (q.endPlace) q.endPlace->SetIsPlaceDealed(true);
       }
+      CheckFollowedSignature(loop_, sig_, "a region");
+      scratch_.regionSignature = sig_;
+      scratch_.haveRegionSignature = true;
     }
     return end;
   }
@@ -390,6 +402,45 @@ class RegionDivision {
     }
   }
 
+  // The first loop piece in loop order that starts within the tolerance of
+  // `place`, as the graph's search over the loop finds it: the index tells
+  // how many there are, and the loop's end is where the chords of a scan
+  // from its start come back, so the scan runs from there back until it
+  // has seen them all.
+  std::vector<CGraphCurveParam>::iterator SamePointInLoop(CGraphCurve* curve, CGraphPlace* place) {
+    if (!haveIndex_) {
+      if (loop_.size() < kIndexedLoop) return g_.FindSamePoint(curve, place, loop_);
+      index_.Swap(scratch_.spareIndex);
+      index_.Reset(eps_);
+      index_.AddAll(loop_);
+      haveIndex_ = true;
+    }
+    if (!index_.Usable()) return g_.FindSamePoint(curve, place, loop_);
+    auto found = loop_.end();
+    if (!loop_.empty() && curve && place && curve->IndexOfPlace(place) >= 0) {
+      const CVec2<double> x = place->point;
+      std::size_t left = index_.CountNear(x);
+      for (auto it = loop_.end(); left > 0 && it != loop_.begin();) {
+        --it;
+        if (it->startPlace && WithinDistance(x, it->startPlace->point, eps_)) {
+          found = it;
+          --left;
+        }
+      }
+    }
+#ifdef QEL_CHECK_INVARIANTS
+    if (found != g_.FindSamePoint(curve, place, loop_)) {
+      std::fprintf(stderr, "qel: the start point index found another piece than the loop's\n");
+      std::abort();
+    }
+#endif
+    return found;
+  }
+
+  // Loops from this many pieces on have their start places indexed: on a
+  // shorter one the scan costs less than the table.
+  static constexpr std::size_t kIndexedLoop = 32;
+
   static constexpr std::size_t kNoLanding = static_cast<std::size_t>(-1);
   static constexpr std::size_t kRefused = static_cast<std::size_t>(-2);
 
@@ -405,7 +456,7 @@ class RegionDivision {
   // is a region of its own, anticlockwise: between near copies of one curve
   // it can close a two-piece loop of no area instead.
   std::size_t Landing(std::size_t h, const WalkPath& chord, const CGraphCurveParam& cur) {
-    auto same = g_.FindSamePoint(cur.curve, cur.endPlace, loop_);
+    auto same = SamePointInLoop(cur.curve, cur.endPlace);
     if (same != loop_.end()) return static_cast<std::size_t>(same - loop_.begin());
     if (!cur.curve || !cur.endPlace) return kNoLanding;
     junction_.clear();
@@ -615,6 +666,13 @@ class RegionDivision {
     return false;
   }
 
+  // A loop piece `was` became `now`, its ends moved within their positions.
+  void MovedInIndex(const CGraphCurveParam& was, const CGraphCurveParam& now) {
+    if (!haveIndex_ || was.startPlace == now.startPlace) return;
+    index_.Remove(was);
+    index_.Add(now);
+  }
+
   static double SqGap(const CVec2<double>& a, const CVec2<double>& b) {
     const CVec2<double> d = a - b;
     return d.x * d.x + d.y * d.y;
@@ -631,60 +689,154 @@ class RegionDivision {
     const CGraphCurveParam& first = chord.Empty() ? cur : chord.Pieces().front();
     bool moved = first.startPlace && MeetAt(h, joints[1], first.startPlace->point);
     moved = (cur.endPlace && MeetAt(joints[2], m, cur.endPlace->point)) || moved;
-    // Sums made of the loop before the move are stale.
-    if (moved) haveSums_ = false;
+    // Sums made of the loop before the move are stale; its signature
+    // follows the pieces moved.
+    const uint64_t sigBefore = sig_;
+    const bool keptBefore = haveKept_;
+    if (moved) {
+      haveSums_ = false;
+      haveKept_ = false;
+      for (int k = 0; k < 4; ++k) {
+        if (std::find(joints, joints + k, joints[k]) != joints + k) continue;
+        sig_ += PieceSignature(loop_[joints[k]]) - PieceSignature(before[k]);
+        MovedInIndex(before[k], loop_[joints[k]]);
+      }
+    }
     auto giveUp = [&]() {
+      if (moved) {
+        for (int k = 0; k < 4; ++k) {
+          if (std::find(joints, joints + k, joints[k]) == joints + k) MovedInIndex(loop_[joints[k]], before[k]);
+        }
+      }
       for (int k = 3; k >= 0; --k) loop_[joints[k]] = before[k];
+      sig_ = sigBefore;
+      haveKept_ = keptBefore;
       return Chord::kBackAtB;
     };
-    CSearchPolygon beyond;
-    std::vector<CGraphCurveParam>& y = beyond.curveParams;
-    if (m > h) {
-      y.assign(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
-    } else {
-      y.assign(loop_.begin() + static_cast<std::ptrdiff_t>(std::min(h + 1, n)), loop_.end());
-      y.insert(y.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
-    }
-    if (y.empty()) return giveUp();
+    // The part beyond takes loop_[h+1 .. m-1], round the loop.
+    const std::size_t ny = m > h ? m - h - 1 : n - std::min(h + 1, n) + m;
+    if (ny == 0) return giveUp();
 
     CGraphCurveParam across;
-    const bool bridged = cur.endPlace && PieceAcross(y.back(), cur.endPlace->point, across);
-    if (bridged) y.push_back(across);
+    const bool bridged = cur.endPlace && PieceAcross(loop_[joints[2]], cur.endPlace->point, across);
     chord.Push(cur);
     std::vector<CGraphCurveParam> w = chord.TakePieces();
     // The part beyond is closed by the chord run backwards.
-    g_.ReverseCurveParams(w, y);
+    std::vector<CGraphCurveParam>& rw = reversedChord_;
+    rw.clear();
+    g_.ReverseCurveParams(w, rw);
     LoopSums ySums;
     LoopSums handSums;
     // On a short loop the repair costs less than the sums, which are made
     // of the loop's runs and the chord and would miss a piece across.
     const bool summed = n >= kSummedLoop && !bridged;
-    if (summed) PartSums(h, m, w, y, ySums, handSums);
+    if (summed) PartSums(h, m, ny, w, rw, ySums, handSums);
+    uint64_t ySig = 0;
+    uint64_t handSig = 0;
+    PartSignatures(h, m, ny, w, rw, ySig, handSig);
+    if (bridged) ySig += PieceSignature(across);
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
-    const bool sure = summed && SurelyKept(y, ySums);
-    if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return giveUp();
-    // loop_ runs on from A through the chord into loop_[m].
-    if (m > h) {
-      loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
-      loop_.insert(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), w.begin(), w.end());
+    const bool sure = summed && SurelyKept(h, m, rw, ySums);
+    CSearchPolygon beyond;
+    std::vector<CGraphCurveParam>& y = beyond.curveParams;
+    StartPointIndex yIndex;
+    bool haveYIndex = false;
+    if (sure && ny > n - ny) {
+      // The longer part beyond keeps the loop's list, cut down in place, and
+      // the loop in hand is made anew: a copy of the remainder at each split
+      // would cost as much as the remainder is long.
+      std::vector<CGraphCurveParam> hand;
+      hand.reserve(n - ny + w.size());
+      // So do the start places: the part keeps the loop's, less the run
+      // the loop in hand takes, and a long loop in hand is indexed anew.
+      if (haveIndex_) {
+        index_.AddRun(loop_, m, n - ny, false);
+        index_.AddAll(rw);
+        yIndex.Swap(index_);
+        haveYIndex = true;
+        // A short loop in hand is scanned instead.
+        haveIndex_ = n - ny + w.size() >= kIndexedLoop;
+        if (haveIndex_) {
+          index_.Swap(scratch_.spareIndex);
+          index_.Reset(eps_);
+          index_.AddRun(loop_, m, n - ny, true);
+          index_.AddAll(w);
+        }
+      }
+      if (m > h) {
+        hand.insert(hand.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(h + 1));
+        hand.insert(hand.end(), w.begin(), w.end());
+        hand.insert(hand.end(), loop_.begin() + static_cast<std::ptrdiff_t>(m), loop_.end());
+        loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(m), loop_.end());
+        loop_.erase(loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(h + 1));
+      } else {
+        hand.insert(hand.end(), w.begin(), w.end());
+        hand.insert(hand.end(), loop_.begin() + static_cast<std::ptrdiff_t>(m),
+                    loop_.begin() + static_cast<std::ptrdiff_t>(h + 1));
+        std::rotate(loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.end());
+        loop_.resize(ny);
+      }
+      loop_.insert(loop_.end(), rw.begin(), rw.end());
+      y.swap(loop_);
+      loop_.swap(hand);
     } else {
-      loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(std::min(h + 1, n)), loop_.end());
-      loop_.erase(loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
-      loop_.insert(loop_.begin(), w.begin(), w.end());
+      PartBeyond(h, m, bridged ? &across : nullptr, rw, y);
+      if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return giveUp();
+      if (haveIndex_) {
+        index_.AddRun(loop_, (h + 1) % n, ny, false);
+        index_.AddAll(w);
+      }
+      // loop_ runs on from A through the chord into loop_[m].
+      if (m > h) {
+        loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
+        loop_.insert(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), w.begin(), w.end());
+      } else {
+        loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(std::min(h + 1, n)), loop_.end());
+        loop_.erase(loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
+        loop_.insert(loop_.begin(), w.begin(), w.end());
+      }
     }
     for (const CGraphCurveParam& q : loop_) UndealEnds(q);
     for (const CGraphCurveParam& q : y) UndealEnds(q);
     if (!rec_.loopCurveParams.empty()) HandOnInnerLoops(beyond);
-    // The repair may have changed the part: its sums are then made afresh
-    // when it is split.
-    if (sure) queuedSums_[y.data()] = {y.size(), PieceListPrint(y), ySums};
+    CheckFollowedSignature(loop_, handSig, "the loop in hand");
+    // The repair may have changed the part: its signature and sums are then
+    // made afresh when it is split.
+    if (sure) {
+      CheckFollowedSignature(y, ySig, "a part queued");
+      scratch_.NoteQueued(y, ySig, &ySums);
+      if (haveYIndex) scratch_.NoteQueuedIndex(y, yIndex);
+    }
     work_.push_back(std::move(beyond));
+    sig_ = handSig;
     sums_ = handSums;
     haveSums_ = summed;
+    // The sums kept for the record are the whole loop's no longer.
+    haveKept_ = false;
     chordLength = w.size();
     splitOff_ = true;
     return Chord::kSplit;
+  }
+
+  // The part beyond a chord landing at loop_[m] from the end of loop_[h]:
+  // loop_[h+1 .. m-1], round the loop, then the piece `across` a junction
+  // when there is one, then the chord run backwards, `rw`.
+  void PartBeyond(std::size_t h, std::size_t m, const CGraphCurveParam* across,
+                  const std::vector<CGraphCurveParam>& rw, std::vector<CGraphCurveParam>& y) const {
+    const std::size_t n = loop_.size();
+    const std::size_t from = std::min(h + 1, n);
+    y.clear();
+    y.reserve((m > h ? m - from : n - from + m) + (across ? 1 : 0) + rw.size());
+    if (m > h) {
+      y.insert(y.end(), loop_.begin() + static_cast<std::ptrdiff_t>(from),
+               loop_.begin() + static_cast<std::ptrdiff_t>(m));
+    } else {
+      y.insert(y.end(), loop_.begin() + static_cast<std::ptrdiff_t>(from), loop_.end());
+      y.insert(y.end(), loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
+    }
+    if (across) y.push_back(*across);
+    y.insert(y.end(), rw.begin(), rw.end());
   }
 
   // Loops from this many pieces on are split with the help of their sums.
@@ -694,8 +846,8 @@ class RegionDivision {
   // if it is still the same list, or made from the whole loop.
   const LoopSums& InHandSums() {
     if (!haveSums_) {
-      if (haveKept_ && kept_.size == loop_.size() && kept_.print == PieceListPrint(loop_)) {
-        sums_ = kept_.sums;
+      if (haveKept_) {
+        sums_ = kept_;
       } else {
         sums_ = sumsCalc_.Closed(loop_);
       }
@@ -704,16 +856,15 @@ class RegionDivision {
     return sums_;
   }
 
-  // The sums of the part beyond, `y` (loop_[h+1 .. m-1], then the chord `w`
-  // run backwards), and of the loop in hand after the split (loop_[m .. h],
-  // then `w`), from the loop's own sums and those of the shorter of its two
-  // runs, the chord and the joints at their ends.
-  void PartSums(std::size_t h, std::size_t m, const std::vector<CGraphCurveParam>& w,
-                const std::vector<CGraphCurveParam>& y, LoopSums& beyond, LoopSums& hand) {
+  // The sums of the part beyond, `y` (the `ny` pieces loop_[h+1 .. m-1],
+  // then the chord `w` run backwards, `rw`), and of the loop in hand after
+  // the split (loop_[m .. h], then `w`), from the loop's own sums and those
+  // of the shorter of its two runs, the chord and the joints at their ends.
+  void PartSums(std::size_t h, std::size_t m, std::size_t ny, const std::vector<CGraphCurveParam>& w,
+                const std::vector<CGraphCurveParam>& rw, LoopSums& beyond, LoopSums& hand) {
     const LoopSums& whole = InHandSums();
     const CVec2<double> o = whole.origin;
     const std::size_t n = loop_.size();
-    const std::size_t ny = y.size() - w.size();
     const std::size_t ns = n - ny;
     const std::size_t yFirst = (h + 1) % n;
     const std::size_t yLast = (m + n - 1) % n;
@@ -733,9 +884,9 @@ class RegionDivision {
       yRun.Merge(sRun, -1);
     }
     beyond = yRun;
-    beyond.Merge(sumsCalc_.Run(y, ny, w.size(), o), 1);
-    beyond.Merge(sumsCalc_.Joint(loop_[yLast], y[ny], o), 1);
-    beyond.Merge(sumsCalc_.Joint(y.back(), loop_[yFirst], o), 1);
+    beyond.Merge(sumsCalc_.Run(rw, 0, rw.size(), o), 1);
+    beyond.Merge(sumsCalc_.Joint(loop_[yLast], rw.front(), o), 1);
+    beyond.Merge(sumsCalc_.Joint(rw.back(), loop_[yFirst], o), 1);
     hand = sRun;
     hand.Merge(sumsCalc_.Run(w, 0, w.size(), o), 1);
     hand.Merge(sumsCalc_.Joint(loop_[h], w.front(), o), 1);
@@ -744,11 +895,33 @@ class RegionDivision {
     hand.origin = o;
   }
 
+  // The signatures of the part beyond, `y`, and of the loop in hand after
+  // the split (see PartSums), from the loop's own and that of the shorter
+  // of its two runs.
+  void PartSignatures(std::size_t h, std::size_t m, std::size_t ny, const std::vector<CGraphCurveParam>& w,
+                      const std::vector<CGraphCurveParam>& rw, uint64_t& beyond, uint64_t& hand) const {
+    const std::size_t n = loop_.size();
+    const std::size_t ns = n - ny;
+    uint64_t yRun = 0;
+    uint64_t sRun = 0;
+    if (ny <= ns) {
+      yRun = RunSignature(loop_, (h + 1) % n, ny);
+      sRun = sig_ - yRun;
+    } else {
+      sRun = RunSignature(loop_, m, ns);
+      yRun = sig_ - sRun;
+    }
+    beyond = yRun + RunSignature(rw, 0, rw.size());
+    hand = sRun + RunSignature(w, 0, w.size());
+  }
+
   // Whether the sums show that the loop repair keeps `y` as it is.  Builds
   // that check invariants run the repair as well and stop on a difference.
-  bool SurelyKept(const std::vector<CGraphCurveParam>& y, const LoopSums& sums) {
+  bool SurelyKept(std::size_t h, std::size_t m, const std::vector<CGraphCurveParam>& rw, const LoopSums& sums) {
     if (!sumsCalc_.SurelyKeptAsIs(sums)) return false;
 #ifdef QEL_CHECK_INVARIANTS
+    std::vector<CGraphCurveParam> y;
+    PartBeyond(h, m, nullptr, rw, y);
     std::vector<CGraphCurveParam> copy = y;
     const bool kept = g_.AdjustToAnticlosewiseCurveParam(copy);
     bool same = kept && copy.size() == y.size();
@@ -758,7 +931,9 @@ class RegionDivision {
       std::abort();
     }
 #else
-    (void)y;
+    (void)h;
+    (void)m;
+    (void)rw;
 #endif
     return true;
   }
@@ -784,9 +959,16 @@ class RegionDivision {
   std::vector<CGraphCurve*>& junctionCurves_;
   std::vector<CGraphPlace*>& pieceEnd_;
   std::vector<CGraphCurveParam>& inHand_;
-  std::unordered_map<const CGraphCurveParam*, DivisionScratch::QueuedSums>& queuedSums_;
+  std::vector<CGraphCurveParam>& reversedChord_;
+  // The start places of loop_'s pieces, once a chord has looked for one.
+  StartPointIndex index_;
+  bool haveIndex_ = false;
+  DivisionScratch& scratch_;
   LoopSumsCalc sumsCalc_;
-  DivisionScratch::QueuedSums kept_;
+  // The signature of the loop in hand.
+  uint64_t sig_ = 0;
+  // The sums of the record's loop, kept when it was queued.
+  LoopSums kept_;
   bool haveKept_ = false;
   LoopSums sums_;
   bool haveSums_ = false;

@@ -109,7 +109,18 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
       return static_cast<std::size_t>(h ^ (h >> 29));
     }
   };
-  std::unordered_map<CellKey, std::vector<std::size_t>, KeyHash> cells;
+  // Each cell holds its regions as a chain through `next`, in the order
+  // they were kept: a list of its own per cell would be an allocation per
+  // region on a drawing of many small ones.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  struct Chain {
+    std::size_t head;
+    std::size_t tail;
+  };
+  std::unordered_map<CellKey, Chain, KeyHash> cells;
+  cells.reserve(polygons.size() - first);
+  std::vector<std::size_t> next;
+  next.reserve(polygons.size() - first);
   auto cellOf = [&](double v, int64_t& k) {
     const double f = std::floor(v / cell);
     if (!(std::fabs(f) < search_detail::kMaxGridCell)) return false;
@@ -117,10 +128,28 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
     return true;
   };
 
+  // The box of each region kept, by its index less `first`, and its area
+  // once a neighbour needed it: a loop works both out afresh each time.
+  struct Measure {
+    CBox2<double> box;
+    double area = 0.0;
+    bool haveArea = false;
+    double Area(CLoop* loop) {
+      if (!haveArea) {
+        area = loop->Area();
+        haveArea = true;
+      }
+      return area;
+    }
+  };
+  std::vector<Measure> measures;
+  measures.reserve(polygons.size() - first);
+
   std::size_t kept = first;
   for (std::size_t i = first; i < polygons.size(); ++i) {
     CLoop* a = polygons[i].polygon->GetLoop(0);
-    const CBox2<double> box = a->Box();
+    Measure ma{a->Box()};
+    const CBox2<double>& box = ma.box;
     int64_t kx = 0;
     int64_t ky = 0;
     const bool keyed = cellOf(box.minX, kx) && cellOf(box.minY, ky);
@@ -129,12 +158,13 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
       for (int64_t dy = -1; dy <= 1 && !repeat; ++dy) {
         auto it = cells.find(CellKey(kx + dx, ky + dy));
         if (it == cells.end()) continue;
-        for (std::size_t j : it->second) {
+        for (std::size_t j = it->second.head; j != kNone; j = next[j - first]) {
           CLoop* b = polygons[j].polygon->GetLoop(0);
+          Measure& mb = measures[j - first];
           // Equal outlines differ in area by rounding only, far below the
           // tolerance times their length.
-          if (!NearBoxes(box, b->Box(), distEpsilon) ||
-              !(std::fabs(b->Area() - a->Area()) <= distEpsilon * a->Perimeter())) {
+          if (!NearBoxes(box, mb.box, distEpsilon) ||
+              !(std::fabs(mb.Area(b) - ma.Area(a)) <= distEpsilon * a->Perimeter())) {
             continue;
           }
           const Outline same = SameOutline(a, b, distEpsilon);
@@ -142,7 +172,10 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
           // The copy that follows the spread junction keeps the sliver
           // inside it, as the outer boundary does; it takes the other's
           // place.
-          if (same == Outline::kSameFollowingTheSpread) std::swap(polygons[i], polygons[j]);
+          if (same == Outline::kSameFollowingTheSpread) {
+            std::swap(polygons[i], polygons[j]);
+            std::swap(mb, ma);
+          }
           repeat = true;
           break;
         }
@@ -154,7 +187,15 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
       continue;
     }
     if (kept != i) polygons[kept] = std::move(polygons[i]);
-    if (keyed) cells[CellKey(kx, ky)].push_back(kept);
+    next.push_back(kNone);
+    if (keyed) {
+      auto placed = cells.emplace(CellKey(kx, ky), Chain{kept, kept});
+      if (!placed.second) {
+        next[placed.first->second.tail - first] = kept;
+        placed.first->second.tail = kept;
+      }
+    }
+    measures.push_back(ma);
     ++kept;
   }
   polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(kept), polygons.end());

@@ -145,7 +145,14 @@ class WalkPath {
   std::size_t Size() const { return pieces_.size(); }
 
   void Push(const CGraphCurveParam& piece) {
-    if (findPieces_) byCurve_[piece.curve].push_back(pieces_.size());
+    if (byCurveKept_) {
+      byCurve_[piece.curve].push_back(pieces_.size());
+    } else if (findPieces_ && pieces_.size() == kScanLimit) {
+      // Long enough for the lists by curve to pay: made of the path so far.
+      for (std::size_t i = 0; i < pieces_.size(); ++i) byCurve_[pieces_[i].curve].push_back(i);
+      byCurve_[piece.curve].push_back(pieces_.size());
+      byCurveKept_ = true;
+    }
     pieces_.push_back(piece);
     if (index_) index_->Add(pieces_.size() - 1, piece);
   }
@@ -184,6 +191,15 @@ class WalkPath {
   /// With `findPieces`: the first position of a piece of q's curve that
   /// runs between the same positions in the same sense, or kNoPathPiece.
   std::size_t Find(const CGraphCurveParam& q) const {
+    if (!byCurveKept_) {
+      for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const CGraphCurveParam& w = pieces_[i];
+        if (w.curve == q.curve && SamePosition(w.startPlace, q.startPlace) && SamePosition(w.endPlace, q.endPlace)) {
+          return i;
+        }
+      }
+      return kNoPathPiece;
+    }
     auto it = byCurve_.find(q.curve);
     if (it == byCurve_.end()) return kNoPathPiece;
     for (std::size_t i : it->second) {
@@ -213,7 +229,8 @@ class WalkPath {
   }
 
  private:
-  // Paths up to this length are scanned: hashing would cost more.
+  // Paths up to this length are scanned, for their start points and for
+  // their pieces: hashing would cost more.
   static constexpr std::size_t kScanLimit = 32;
 
   bool SamePosition(const CGraphPlace* a, const CGraphPlace* b) const {
@@ -222,7 +239,7 @@ class WalkPath {
   // Pieces leave from the end only, so each list drops its last entry.
   void Forget(std::size_t index, const CGraphCurveParam& piece) {
     if (index_) index_->Remove(index, piece);
-    if (!findPieces_) return;
+    if (!byCurveKept_) return;
     auto it = byCurve_.find(piece.curve);
     if (it == byCurve_.end()) return;
     it->second.pop_back();
@@ -233,6 +250,9 @@ class WalkPath {
   bool findPieces_;
   std::vector<CGraphCurveParam> pieces_;
   std::unique_ptr<PathStartIndex> index_;
+  // With `findPieces`, once the path has been long: the positions of the
+  // pieces of each curve, ascending.
+  bool byCurveKept_ = false;
   std::unordered_map<const CGraphCurve*, std::vector<std::size_t>> byCurve_;
   std::vector<CGraphPlace*> farEnd_;
 };
