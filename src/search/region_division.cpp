@@ -663,7 +663,15 @@ class RegionDivision {
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
     const bool sure = summed && SurelyKept(y, ySums);
-    if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return giveUp();
+    if (!sure) {
+      // A chord inside the loop leaves both parts anticlockwise.  One that
+      // the repair would turn round ran outside the loop: a hair's U-turn
+      // at a sliver's end took a curve passing below it as a chord, and the
+      // parts were the face beside the sliver once more and that face with
+      // the sliver.
+      const double signedArea = sumsCalc_.Closed(y).area;
+      if (!g_.AdjustToAnticlosewiseCurveParam(y) || signedArea < 0.0) return giveUp();
+    }
     // loop_ runs on from A through the chord into loop_[m].
     if (m > h) {
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
