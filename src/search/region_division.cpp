@@ -782,7 +782,15 @@ class RegionDivision {
       loop_.swap(hand);
     } else {
       PartBeyond(h, m, bridged ? &across : nullptr, rw, y);
-      if (!sure && !g_.AdjustToAnticlosewiseCurveParam(y)) return giveUp();
+      if (!sure) {
+        // A chord inside the loop leaves both parts anticlockwise.  One that
+        // the repair would turn round ran outside the loop: a hair's U-turn
+        // at a sliver's end took a curve passing below it as a chord, and the
+        // parts were the face beside the sliver once more and that face with
+        // the sliver.
+        const double signedArea = sumsCalc_.Closed(y).area;
+        if (!g_.AdjustToAnticlosewiseCurveParam(y) || signedArea < 0.0) return giveUp();
+      }
       if (haveIndex_) {
         index_.AddRun(loop_, (h + 1) % n, ny, false);
         index_.AddAll(w);

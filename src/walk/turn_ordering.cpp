@@ -177,6 +177,22 @@ int CSearchGraph::CompareCurveParam(CGraphCurveParam& p, CGraphCurveParam& c1, C
   // lies on; the division's comparisons must see the same order.
   if (ok1) walk::OffsetSideOverHairTurn(p, c1, GetDistEpsilon(), vp1);
   if (ok2) walk::OffsetSideOverHairTurn(p, c2, GetDistEpsilon(), vp2);
+  // So does its placing of a piece leaving back along P from a place apart
+  // across the way back, which the offset keeps on its side.  Ranked by a
+  // curvature a rounding off P's, the loop's own next piece, a copy of P a
+  // little over a tolerance beside it, came out the sharpest right turn, and
+  // a chord back up the curve P ended on split a region already divided.
+  auto offsetBack = [&](const CGraphCurveParam& c, CGraphVectorParam& vp, bool ok) {
+    if (!ok || vp.side != kSideBack || !p.endPlace || !c.startPlace) return;
+    const int32_t side =
+        walk::OffsetSideOverShortPieces(R, kP, p.endPlace->point, walk::PieceChordSq(p), c.GetStartCurvature(),
+                                        c.startPlace->point, walk::PieceChordSq(c));
+    if (side == kSideBack) return;
+    vp.side = side;
+    vp.dot = 1.0;
+  };
+  offsetBack(c1, vp1, ok1);
+  offsetBack(c2, vp2, ok2);
   if (!ok1 && !ok2) return 0;
   // A failed record takes part with the side it holds (0, or 2 when the
   // candidate was indistinguishable from P).
