@@ -50,6 +50,15 @@ bool IsSpur(const CGraphCurveParam& cur, const CGraphCurveParam& next, double to
   return kThinLoopFactor * tol > std::fabs(area / loop->Perimeter());
 }
 
+// A loop closed across a junction spread wider than the tolerance, `loop`'s
+// tolerance its widest joint gap: when it encloses less than that gap
+// squared it lies inside the junction, pieces the walk ran round within it
+// and closed by leaping the gap, no face of the drawing.
+bool HoldsMoreThanItsGap(const CLoop& loop, double area) {
+  const double gap = loop.DistEpsilon();
+  return std::fabs(area) >= gap * gap;
+}
+
 }  // namespace
 
 bool CSearchGraph::EnclosesNoArea(const std::vector<CGraphCurveParam>& pieces) {
@@ -72,6 +81,7 @@ bool CSearchGraph::IsAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& piec
   // Written so that a NaN area or width counts as no extent.
   const double area = loop->Area();
   if (!(std::fabs(area) >= d * d)) return false;
+  if (!HoldsMoreThanItsGap(*loop, area)) return false;
   // The division's sliver bound: a mean width (area over perimeter) of a
   // whole tolerance took slots up to four tolerances wide, and circles up
   // to four across, for slivers, and the outer search lost them.
@@ -121,6 +131,8 @@ bool CSearchGraph::AdjustToAnticlosewiseCurveParam(std::vector<CGraphCurveParam>
   const double area = loop->Area();
   if (!(std::fabs(area) >= d * d)) return false;
   if (!(std::fabs(area / loop->Perimeter()) >= kThinLoopFactor * d)) return false;
+  loop->CalDistEpsilon();
+  if (!HoldsMoreThanItsGap(*loop, area)) return false;
   if (area < 0.0) {
     // As ReverseCurveParams, in place.
     std::reverse(pieces.begin(), pieces.end());

@@ -205,6 +205,14 @@ inline int OffsetOrderOverShortPieces(const CGraphCurveParam& first, const CGrap
   return firstClockwiseByOffset ? 1 : -1;
 }
 
+/// Whether the far ends of two pieces leaving one junction, `a` and `b`
+/// their far places, lie more than `tol` apart: they do not meet again there.
+inline bool FarEndsApart(const CGraphPlace* a, const CGraphPlace* b, double tol) {
+  if (!a || !b) return false;
+  const CVec2<double> d = b->point - a->point;
+  return d.x * d.x + d.y * d.y > tol * tol;
+}
+
 /// How many times the offset of their places two pieces must run on for
 /// that offset, rather than their tangents, to order them: a piece no longer
 /// lies inside the junction it leaves, and its tangent says nothing of
@@ -222,12 +230,14 @@ constexpr double kOffsetRunFactor = 2.0;
 /// keeps out of the regions.  A quadratic keeps a bound on the stretch
 /// when it does at the far end and at its turning point, if that lies
 /// inside.  Only lines and arcs keep the curvatures the gap is reckoned
-/// with.
-inline bool GapKeepsSide(double offset, double cross, double dk, double reach, double tol) {
+/// with.  Pieces whose far ends lie apart close no lens: for them the gap
+/// need only keep its sign, since they never cross.
+inline bool GapKeepsSide(double offset, double cross, double dk, double reach, double tol, bool farEndsApart) {
   if (!(std::fabs(offset) > tol) || !(reach > kOffsetRunFactor * std::fabs(offset))) return false;
+  const double bound = farEndsApart ? 0.0 : tol;
   auto keeps = [&](double s) {
     const double g = offset + cross * s + 0.5 * dk * s * s;
-    return offset > 0.0 ? g > tol : g < -tol;
+    return offset > 0.0 ? g > bound : g < -bound;
   };
   if (!keeps(reach)) return false;
   if (dk != 0.0) {
@@ -258,7 +268,9 @@ inline int OffsetOrderOverHairAngle(const CGraphCurveParam& first, const CGraphC
   if (!(offset * cross < 0.0)) return 0;
   const double reachSq = std::min(PieceChordSq(first), PieceChordSq(second));
   const double dk = second.GetStartCurvature() - first.GetStartCurvature();
-  if (!GapKeepsSide(offset, cross, dk, std::sqrt(reachSq), tol)) return 0;
+  if (!GapKeepsSide(offset, cross, dk, std::sqrt(reachSq), tol, FarEndsApart(first.endPlace, second.endPlace, tol))) {
+    return 0;
+  }
   return offset > 0.0 ? 1 : -1;
 }
 
@@ -284,7 +296,10 @@ inline void OffsetSideOverHairTurn(const CGraphCurveParam& arriving, const CGrap
   const double cross = back.x * out.y - back.y * out.x;
   const double dk = leaving.GetStartCurvature() - arriving.GetEndCurvature();
   const double reachSq = std::min(PieceChordSq(arriving), PieceChordSq(leaving));
-  if (!GapKeepsSide(offset, cross, dk, std::sqrt(reachSq), tol)) return;
+  if (!GapKeepsSide(offset, cross, dk, std::sqrt(reachSq), tol,
+                    FarEndsApart(arriving.startPlace, leaving.endPlace, tol))) {
+    return;
+  }
   vp.side = offsetSide;
   vp.dot = 1.0;
 }
