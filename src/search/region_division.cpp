@@ -361,6 +361,7 @@ class RegionDivision {
       // Landing test.
       const std::size_t landing = Landing(h, chord, cur);
       if (landing == kRefused) return Chord::kBackAtB;
+      if (landing == (h + 1) % loop_.size() && HangsAtJoint(chord, cur)) return Chord::kAbandoned;
       if (landing != kNoLanding) {
         return Split(h, landing, chord, cur, chordLength);
       }
@@ -440,6 +441,31 @@ class RegionDivision {
   // Loops from this many pieces on have their start places indexed: on a
   // shorter one the scan costs less than the table.
   static constexpr std::size_t kIndexedLoop = 32;
+
+  // Whether the chord, ending with `cur`, came back through a junction
+  // spread wider than the tolerance to the loop joint it left, round a face
+  // of its own inside the loop: the face then hangs from the outline at
+  // that joint, as a chord closing on its own start makes it, and is handed
+  // on while the loop in hand keeps it as a hole.  Taken for a split there,
+  // the chord gave nothing, and the face was lost or the loop kept it.
+  bool HangsAtJoint(WalkPath& chord, const CGraphCurveParam& cur) {
+    std::vector<CGraphCurveParam> face = chord.Pieces();
+    face.push_back(cur);
+    if (!g_.AdjustToAnticlosewiseCurveParam(face) || !InsideLoopInHand(face)) return false;
+    Deal(cur.endPlace);
+    CSearchPolygon hanging;
+    chord.MoveTail(0, hanging.curveParams);
+    hanging.curveParams.push_back(cur);
+    for (const CGraphCurveParam& q : hanging.curveParams) DealEnds(q);
+    g_.CloseCutOffLoop(hanging.curveParams, notes_);
+    rec_.loopCurveParams.emplace_back();
+    g_.ReverseCurveParams(face, rec_.loopCurveParams.back());
+    hanging.curveParams = std::move(face);
+    work_.push_back(std::move(hanging));
+    retryPiece_ = cur;
+    retry_ = true;
+    return true;
+  }
 
   static constexpr std::size_t kNoLanding = static_cast<std::size_t>(-1);
   static constexpr std::size_t kRefused = static_cast<std::size_t>(-2);
