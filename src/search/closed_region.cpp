@@ -229,7 +229,7 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
         return false;
       }
       // A dead end: try another way from the piece before.
-      path.StepBack(*this, cur, DeadEndClose::kEndPosition, marks);
+      path.StepBack(*this, cur, marks);
     }
     if (!cur.endPlace) return false;
   }

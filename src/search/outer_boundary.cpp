@@ -208,7 +208,7 @@ class OuterWalk {
       // piece comes to the same dead end, and between copies of one curve
       // it would be walked again once per copy.
       DirectPlaceMarks marks;
-      path_.StepBack(g_, cur_, DeadEndClose::kEndPosition, marks);
+      path_.StepBack(g_, cur_, marks);
     }
     return cur_.endPlace != nullptr;
   }

@@ -397,7 +397,7 @@ class RegionDivision {
       } else {
         // One step back, shutting the whole position at the far end, so that
         // the chord cannot take the piece again through another place there.
-        chord.StepBack(g_, cur, DeadEndClose::kEndPosition, notes_);
+        chord.StepBack(g_, cur, notes_);
       }
       if (!cur.endPlace) return Chord::kAbandoned;
     }

@@ -126,12 +126,6 @@ struct DirectPlaceMarks {
   }
 };
 
-/// What a step back closes at the far end of the dead end it leaves.
-enum class DeadEndClose {
-  kEndPlace,     ///< the dead end's end place alone
-  kEndPosition,  ///< every place of its curve at that position
-};
-
 /// A walk's path with its start point index kept in step.  Short paths are
 /// scanned by the closing test; the index is built once a path grows long,
 /// with the same answers.  With `findPieces`, the pieces can also be found
@@ -210,16 +204,14 @@ class WalkPath {
   }
 
   /// One step back out of the dead end `cur`, which has no way on: closes
-  /// its far end as `close` says, so that the walk does not take it again
-  /// (its start stays open for pieces of its curve arriving there from the
-  /// other side), then `cur` becomes the path's last piece, taken off the
-  /// path, with its end place open again for another way on.  The path
-  /// must not be empty.
+  /// every place of its curve at its far end's position, so that the walk
+  /// does not take it again through any of them (its start stays open for
+  /// pieces of its curve arriving there from the other side), then `cur`
+  /// becomes the path's last piece, taken off the path, with its end place
+  /// open again for another way on.  The path must not be empty.
   template <class Marks>
-  void StepBack(CSearchGraph& g, CGraphCurveParam& cur, DeadEndClose close, Marks& marks) {
-    if (close == DeadEndClose::kEndPlace) {
-      marks.Mark(cur.endPlace, true);
-    } else if (cur.curve && cur.endPlace) {
+  void StepBack(CSearchGraph& g, CGraphCurveParam& cur, Marks& marks) {
+    if (cur.curve && cur.endPlace) {
       farEnd_.clear();
       g.GetSamePlaceList(cur.curve, cur.endPlace, farEnd_);
       for (CGraphPlace* p : farEnd_) marks.Mark(p, true);
