@@ -217,6 +217,15 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
           if (twin && twin->otherCurve) pathCurveSet.insert(twin->otherCurve);
         }
         Undeal(cur.endPlace);
+        // A hole runs clockwise.  Walked with the region on its left the
+        // loop is so already, but where near copies meet within the
+        // tolerance the leftmost way out can be the one round the loop's own
+        // face: the hole is then that face run backwards.
+        std::vector<CGraphCurveParam> face = rec.loopCurveParams.back();
+        if (AdjustToAnticlosewiseCurveParam(face)) {
+          rec.loopCurveParams.back().clear();
+          ReverseCurveParams(face, rec.loopCurveParams.back());
+        }
       }
     }
 
