@@ -1,9 +1,9 @@
 // The region around a pick point on drawings that grow: an n x n grid of
 // lines (every pick lands in one cell), and n random segments at a fixed
 // density (picks land in small faces, in the large faces around tangled
-// groups, or on nothing).  The graph is built once per size; each
-// iteration is one search at the next of a fixed list of random points,
-// releasing the polygon it returns.
+// groups, or on nothing), and n copies of a line out through a circle.  The
+// graph is built once per size; each iteration is one search at the next of
+// a fixed list of random points, releasing the polygon it returns.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -102,12 +102,35 @@ void RunPicks(benchmark::State& state, Draw draw, Picks makePicks) {
 void BM_SearchPickGrid(benchmark::State& state) { RunPicks(state, DrawGrid, GridPicks); }
 void BM_SearchPickRandomSegments(benchmark::State& state) { RunPicks(state, DrawRandomSegments, RandomPicks); }
 
+// n copies of a line from a circle's centre out through it, picked on the
+// line (range 1 = 0) or just beside it (range 1 = 1): every copy lies under
+// the probe at the same height, and a walk from any of them runs into the
+// dead ends at the copies' ends.
+void BM_SearchPickCopiesThroughCircle(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool beside = state.range(1) != 0;
+  CSearchGraph g;
+  g.AddCurve(new qel::CArc2d(Pt(0, 0), 1.0), false);
+  for (int i = 0; i < n; ++i) g.AddLine(Pt(0, 0), Pt(1, 1));
+  const Pt pick = beside ? Pt(0.3, 0.29) : Pt(0.3, 0.3);
+  CSearchPolygon probe;
+  state.counters["found"] = g.SearchPolygon(pick, probe) ? 1.0 : 0.0;
+  probe.Free();
+  for (auto _ : state) {
+    CSearchPolygon rec;
+    benchmark::DoNotOptimize(g.SearchPolygon(pick, rec));
+    rec.Free();
+  }
+  state.counters["curves"] = static_cast<double>(g.GetCurveCount());
+}
+
 BENCHMARK(BM_SearchPickGrid)->RangeMultiplier(2)->Range(25, 100)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_SearchPickRandomSegments)
     ->RangeMultiplier(10)
     ->Range(100, 10000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity();
+BENCHMARK(BM_SearchPickCopiesThroughCircle)->ArgsProduct({{20, 40}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

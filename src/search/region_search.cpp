@@ -1,6 +1,7 @@
 // The pick-point search: the smallest closed region around a point, found
 // by walking leftmost turns from the curve nearest below the point, with
 // the free-standing groups of curves inside it as holes.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +12,12 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/kernel/box2.h"
+#include "qel/kernel/constants.h"
 #include "qel/kernel/polygon.h"
 #include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
+#include "result/kernel_hold.h"
 #include "search/search_invariants.h"
 
 namespace qel {
@@ -35,6 +38,10 @@ void FreeWalkedPlaces(std::set<CGraphCurve*>& walked) {
 }
 
 bool InsideOrOn(ValuePosition pos) { return pos == kPosInside || pos == kPosOnBoundary; }
+
+bool SamePoint(const CVec2<double>& a, const CVec2<double>& b, double tol) {
+  return std::hypot(a.x - b.x, a.y - b.y) <= tol;
+}
 
 // How far to either side of the point a second probe runs, in tolerances.
 constexpr double kProbeShiftTolerances = 4.0;
@@ -81,6 +88,26 @@ CPolygon* CSearchGraph::FindPickRegion(const CVec2<double>& pt, CSearchPolygon& 
   // side of it it passes: when no loop is found, the probe is tried again a
   // few tolerances to either side of the point, the loop still having to
   // hold the point itself.
+  //
+  // Whether two start pieces are one stretch of one geometry run the same
+  // way, as copies of a curve give: a walk from either closes one region.
+  // Near-copies a tolerance apart bound slivers of their own, so they only
+  // count as one within the kernel's tolerance.
+  const double tol = std::min(distEpsilon, g_DistEpsilon);
+  auto sameStartPiece = [tol](const CGraphCurveParam& a, const CGraphCurveParam& b) {
+    if (!a.curve || !b.curve || !a.curve->curve || !b.curve->curve) return false;
+    if (!a.startPlace || !a.endPlace || !b.startPlace || !b.endPlace) return false;
+    if (a.curve->curve->Type() != b.curve->curve->Type()) return false;
+    if (!SamePoint(a.startPlace->point, b.startPlace->point, tol)) return false;
+    if (!SamePoint(a.endPlace->point, b.endPlace->point, tol)) return false;
+    if (a.curve->curve->Type() == kCurveLine) return true;
+    const KernelHold<CCurve2d> subA(GetPieceSubCurve(a));
+    const KernelHold<CCurve2d> subB(GetPieceSubCurve(b));
+    if (!subA.get() || !subB.get()) return false;
+    CPositionJudge judge;
+    judge.SetDistEpsilon(tol);
+    return judge.GetCurveCurvePosition(subA.get(), subB.get()) == kCurvesCoincide;
+  };
   CPolygon* region = nullptr;
   const double offsets[3] = {0.0, kProbeShiftTolerances * distEpsilon, -kProbeShiftTolerances * distEpsilon};
   for (int probe = 0; probe < 3 && !region; ++probe) {
@@ -88,9 +115,24 @@ CPolygon* CSearchGraph::FindPickRegion(const CVec2<double>& pt, CSearchPolygon& 
       for (CGraphCurve* c : curveList) c->SetIsExcluded(false);
     }
     const CVec2<double> from(pt.x + offsets[probe], pt.y);
+    // Starts that failed at this probe: a copy of one of them would walk the
+    // same region again, and is passed over unwalked.
+    std::vector<CGraphCurveParam> failed;
     for (uint32_t attempt = 0; attempt < curveCount && SearchWorkLeft(); ++attempt) {
       CGraphCurveParam start;
       if (!GetClosestStartCurve(from, start)) break;
+      bool walkedBefore = false;
+      for (const CGraphCurveParam& f : failed) {
+        if (sameStartPiece(f, start)) {
+          walkedBefore = true;
+          break;
+        }
+      }
+      if (walkedBefore) {
+        if (start.curve) start.curve->SetIsExcluded(true);
+        continue;
+      }
+      failed.push_back(start);
       if (GetCloseRegion(start, rec)) {
         CPolygon* poly = GetPolygon(rec, fillCoedgeMap);
         if (poly) {
