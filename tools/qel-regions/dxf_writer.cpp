@@ -85,6 +85,19 @@ struct Handles {
   std::string root, groups, modelRecord, paperRecord;
 };
 
+// Every entity opens alike: its type, a handle, its owner, the common
+// subclass, paper space when it lies there, its layer and its own subclass.
+void EntityHead(Out& o, const char* type, const std::string& owner, const std::string& layer, const char* subclass,
+                bool paper = false) {
+  o.G(0, type);
+  o.G(5, o.Handle());
+  o.G(330, owner);
+  o.G(100, "AcDbEntity");
+  if (paper) o.G(67, 1);
+  o.G(8, layer);
+  o.G(100, subclass);
+}
+
 void Header(Out& o, const qel::CBox2<double>& box, const std::string& seed) {
   o.G(0, "SECTION");
   o.G(2, "HEADER");
@@ -226,24 +239,13 @@ void Blocks(Out& o, const Handles& h) {
                                                         {"*Paper_Space", h.paperRecord}};
   for (const auto& s : spaces) {
     const bool paper = s.first[1] == 'P';
-    // BLOCK and ENDBLK open alike: a handle, the record that owns them, the
-    // space, layer 0.
-    auto head = [&](const char* type, const char* subclass) {
-      o.G(0, type);
-      o.G(5, o.Handle());
-      o.G(330, s.second);
-      o.G(100, "AcDbEntity");
-      if (paper) o.G(67, 1);
-      o.G(8, "0");
-      o.G(100, subclass);
-    };
-    head("BLOCK", "AcDbBlockBegin");
+    EntityHead(o, "BLOCK", s.second, "0", "AcDbBlockBegin", paper);
     o.G(2, s.first);
     o.G(70, 0);
     o.P3(10, CVec2<double>(0.0, 0.0));
     o.G(3, s.first);
     o.G(1, "");
-    head("ENDBLK", "AcDbBlockEnd");
+    EntityHead(o, "ENDBLK", s.second, "0", "AcDbBlockEnd", paper);
   }
   o.G(0, "ENDSEC");
 }
@@ -310,12 +312,7 @@ void Hatch(Out& o, const qel::CPolygon& p, const std::string& layer, const std::
     }
     paths.push_back(std::move(curves));
   }
-  o.G(0, "HATCH");
-  o.G(5, o.Handle());
-  o.G(330, owner);
-  o.G(100, "AcDbEntity");
-  o.G(8, layer);
-  o.G(100, "AcDbHatch");
+  EntityHead(o, "HATCH", owner, layer, "AcDbHatch");
   o.P3(10, CVec2<double>(0.0, 0.0));
   o.N(210, 0.0);
   o.N(220, 0.0);
@@ -337,12 +334,7 @@ void Hatch(Out& o, const qel::CPolygon& p, const std::string& layer, const std::
 }
 
 void Polyline(Out& o, const std::vector<BulgeVertex>& vertices, const std::string& layer, const std::string& owner) {
-  o.G(0, "LWPOLYLINE");
-  o.G(5, o.Handle());
-  o.G(330, owner);
-  o.G(100, "AcDbEntity");
-  o.G(8, layer);
-  o.G(100, "AcDbPolyline");
+  EntityHead(o, "LWPOLYLINE", owner, layer, "AcDbPolyline");
   o.G(90, static_cast<int>(vertices.size()));
   o.G(70, kPolylineClosed);
   for (const BulgeVertex& v : vertices) {
