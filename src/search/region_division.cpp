@@ -632,23 +632,43 @@ class RegionDivision {
     return (startFar && MoveWithinPosition(loop_[j], true, x)) || endMoved;
   }
 
+  // The chord's last piece `q` ends, within its position, at the place
+  // nearest both loop joints it lands between, the end `a` of the piece
+  // before and the start `b` of the piece after, when its end lies beyond
+  // the junction's reach of either.  MeetAt moves the loop's joint toward
+  // the chord's end, but where the chord's own curve holds the junction's
+  // places chained over more than two tolerances, only the chord's end can
+  // meet the loop, and both parts take it.  True when it moved.
+  bool LandBetween(CGraphCurveParam& q, const CVec2<double>& a, const CVec2<double>& b) {
+    auto worst = [&](const CGraphPlace* p) { return std::max(SqGap(p->point, a), SqGap(p->point, b)); };
+    const double reach = kJunctionReach * eps_;
+    if (worst(q.endPlace) <= reach * reach) return false;
+    return MoveWithinPositionBy(q, false, worst);
+  }
+
   // Moves the start (or end) of `q` to the place of its position nearest
   // `x`, unless that would leave the piece without its two positions.  True
   // when it moved.
   bool MoveWithinPosition(CGraphCurveParam& q, bool start, const CVec2<double>& x) {
+    return MoveWithinPositionBy(q, start, [&](const CGraphPlace* p) { return SqGap(p->point, x); });
+  }
+
+  // As MoveWithinPosition, to the place of least `cost`.
+  template <typename Cost>
+  bool MoveWithinPositionBy(CGraphCurveParam& q, bool start, const Cost& cost) {
     CGraphPlace*& end = start ? q.startPlace : q.endPlace;
     const CGraphPlace* other = start ? q.endPlace : q.startPlace;
     if (!q.curve || !end || !other) return false;
     pieceEnd_.clear();
     g_.GetSamePlaceList(q.curve, end, pieceEnd_);
     CGraphPlace* best = end;
-    double bestSq = SqGap(end->point, x);
+    double bestCost = cost(end);
     for (CGraphPlace* p : pieceEnd_) {
       if (p == other || EqualWithin(p->t, other->t, eps_)) return false;
-      const double d = SqGap(p->point, x);
-      if (d < bestSq) {
+      const double c = cost(p);
+      if (c < bestCost) {
         best = p;
-        bestSq = d;
+        bestCost = c;
       }
     }
     if (best == end) return false;
@@ -743,9 +763,13 @@ class RegionDivision {
     const std::size_t ny = m > h ? m - h - 1 : n - std::min(h + 1, n) + m;
     if (ny == 0) return giveUp();
 
+    CGraphCurveParam last = cur;
+    if (last.endPlace && loop_[joints[2]].endPlace && loop_[m].startPlace) {
+      LandBetween(last, loop_[joints[2]].endPlace->point, loop_[m].startPlace->point);
+    }
     CGraphCurveParam across;
-    const bool bridged = cur.endPlace && PieceAcross(loop_[joints[2]], cur.endPlace->point, across);
-    chord.Push(cur);
+    const bool bridged = last.endPlace && PieceAcross(loop_[joints[2]], last.endPlace->point, across);
+    chord.Push(last);
     std::vector<CGraphCurveParam> w = chord.TakePieces();
     // The part beyond is closed by the chord run backwards.
     std::vector<CGraphCurveParam>& rw = reversedChord_;
