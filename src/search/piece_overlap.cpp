@@ -57,6 +57,13 @@ bool CSearchGraph::IsCurveParamOverlap(CGraphCurveParam& a, CGraphCurveParam& b,
     return true;
   }
 
+  // B runs back over A only when it leaves A's end the way A came: pieces
+  // of curves that stay within the tolerance of one another (arcs smaller
+  // than it, or a piece shorter than it) lie "within" one another whichever
+  // way they run, and two pieces running on through a junction are no spike.
+  const CVec2<double> back = walk::UnitOrZero(a.GetEndVector());
+  const CVec2<double> out = walk::UnitOrZero(b.GetStartVector());
+  if (!(back.x * out.x + back.y * out.y > 0.0)) return false;
   const KernelHold<CCurve2d> subA(GetPieceSubCurve(a));
   const KernelHold<CCurve2d> subB(GetPieceSubCurve(b));
   CPositionJudge judge;
