@@ -883,10 +883,16 @@ class QEL_SEARCH_API CSearchGraph {
   /// A copy of the piece's kernel curve trimmed to the piece, keeping the
   /// curve's own direction.  The caller owns it and releases it with `Free`.
   static CCurve2d* GetPieceSubCurve(const CGraphCurveParam& piece);
-  /// Makes `a` end and `b` start at the first crossing of their two curves
-  /// (the first place of each curve's list naming the other); false, and
-  /// nothing changed, when either curve has no such place.
-  static bool JoinAtCrossPlaces(CGraphCurveParam& a, CGraphCurveParam& b);
+  /// The place of `curve`'s list naming `other` at the crossing of the two
+  /// curves nearest `x`, or null when there is none: two curves can cross
+  /// more than once (the halves of a circle meet at both ends).  Of the
+  /// places of that crossing, those within `tol` of the nearest, the first
+  /// in the list.
+  static CGraphPlace* CrossPlaceNear(CGraphCurve* curve, const CGraphCurve* other, const CVec2<double>& x, double tol);
+  /// Makes `a` end and `b` start at the crossing of their two curves
+  /// nearest `x` (CrossPlaceNear, each way); false, and nothing changed,
+  /// when either curve has no place naming the other.
+  static bool JoinAtCrossPlaces(CGraphCurveParam& a, CGraphCurveParam& b, const CVec2<double>& x, double tol);
 
   // ---- Data, in this order -----------------------------------------------
 

@@ -22,14 +22,6 @@ double Distance(const CVec2<double>& a, const CVec2<double>& b) { return std::hy
 
 bool Usable(const CGraphCurveParam& p) { return p.curve && p.curve->curve && p.startPlace && p.endPlace; }
 
-// The first place of `c`'s list that crosses `other`, or null.
-CGraphPlace* FirstPlaceCrossing(CGraphCurve* c, const CGraphCurve* other) {
-  for (CGraphPlace* q : *c->GetPlaceList()) {
-    if (q->otherCurve == other) return q;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 bool CSearchGraph::IsCurveParamOverlap(CGraphCurveParam& a, CGraphCurveParam& b, int& kind, double tol) {
@@ -83,10 +75,26 @@ CCurve2d* CSearchGraph::GetPieceSubCurve(const CGraphCurveParam& piece) {
   return copy;
 }
 
-bool CSearchGraph::JoinAtCrossPlaces(CGraphCurveParam& a, CGraphCurveParam& b) {
+CGraphPlace* CSearchGraph::CrossPlaceNear(CGraphCurve* curve, const CGraphCurve* other, const CVec2<double>& x,
+                                          double tol) {
+  if (!curve) return nullptr;
+  double least = -1.0;
+  for (const CGraphPlace* q : *curve->GetPlaceList()) {
+    if (q->otherCurve != other) continue;
+    const double d = Distance(q->point, x);
+    if (least < 0.0 || d < least) least = d;
+  }
+  if (least < 0.0) return nullptr;
+  for (CGraphPlace* q : *curve->GetPlaceList()) {
+    if (q->otherCurve == other && Distance(q->point, x) <= least + tol) return q;
+  }
+  return nullptr;
+}
+
+bool CSearchGraph::JoinAtCrossPlaces(CGraphCurveParam& a, CGraphCurveParam& b, const CVec2<double>& x, double tol) {
   if (!a.curve || !b.curve) return false;
-  CGraphPlace* p = FirstPlaceCrossing(a.curve, b.curve);
-  CGraphPlace* q = FirstPlaceCrossing(b.curve, a.curve);
+  CGraphPlace* p = CrossPlaceNear(a.curve, b.curve, x, tol);
+  CGraphPlace* q = CrossPlaceNear(b.curve, a.curve, x, tol);
   if (!p || !q) return false;
   a.endPlace = p;
   b.startPlace = q;

@@ -69,22 +69,6 @@ bool RunsAlongPiece(const CGraphCurveParam& a, const CGraphCurveParam& b, double
 
 using search_detail::InPlaceList;
 
-// The first place of `c`'s list that crosses `other`, or null.
-CGraphPlace* FirstPlaceCrossing(CGraphCurve* c, const CGraphCurve* other) {
-  if (!c) return nullptr;
-  for (CGraphPlace* q : *c->GetPlaceList()) {
-    if (q->otherCurve == other) return q;
-  }
-  return nullptr;
-}
-
-// The first place of `from` crossing `to`, looked for only when `to` has a
-// place crossing `from` back.
-CGraphPlace* MutualCrossing(CGraphCurve* from, CGraphCurve* to) {
-  if (!FirstPlaceCrossing(to, from)) return nullptr;
-  return FirstPlaceCrossing(from, to);
-}
-
 bool Near(const CGraphPlace* a, const CGraphPlace* b, double tol) {
   return a && b && WithinDistance(a->point, b->point, tol);
 }
@@ -209,6 +193,13 @@ class RegionDivision {
     return g_.GetNextCurveNoted(cur, next, order, notes_);
   }
 
+  // The place of `from` at its crossing with `to` nearest `x`, looked for
+  // only when `to` has a place crossing `from` back.
+  static CGraphPlace* MutualCrossing(CGraphCurve* from, CGraphCurve* to, const CVec2<double>& x, double tol) {
+    if (!CSearchGraph::CrossPlaceNear(to, from, x, tol)) return nullptr;
+    return CSearchGraph::CrossPlaceNear(from, to, x, tol);
+  }
+
   // Spike removal at index h, where B runs back over A: kRequeued when the
   // loop, with the spike cut off, has gone back to the work list to start
   // afresh; kDropped for a two-piece loop that covers itself; kNone when
@@ -223,31 +214,40 @@ class RegionDivision {
     int kind = 0;
     if (!g_.IsCurveParamOverlap(a, b, kind, eps_)) return Spike::kNone;
 
+    // The spike is cut off at the crossing beside its root: two curves can
+    // cross more than once, and cut at another crossing the loop turned
+    // back on itself and leapt across to it.
     if (kind == kCurvesCoincide) {
       if (n == 2) return Spike::kDropped;
-      CGraphPlace* q = MutualCrossing(bn.curve, pm.curve);
+      // B comes back to A's start, where PM and BN are to meet.
+      const CVec2<double> root = a.startPlace->point;
+      CGraphPlace* q = MutualCrossing(bn.curve, pm.curve, root, eps_);
       if (!q) return Spike::kNone;
       CGraphCurveParam shortcut(bn.curve, q, bn.endPlace);
-      if (g_.CompareCurveParam(pm, a, shortcut, true) != 1 || !CSearchGraph::JoinAtCrossPlaces(pm, bn)) {
+      if (g_.CompareCurveParam(pm, a, shortcut, true) != 1 || !CSearchGraph::JoinAtCrossPlaces(pm, bn, root, eps_)) {
         return Spike::kNone;
       }
       // A, then B (which follows it, or is the first piece when A is last).
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h));
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(ib > h ? h : 0));
     } else if (kind == kCurveFirstInSecond) {
-      CGraphPlace* q = MutualCrossing(b.curve, pm.curve);
+      // B runs back past A's start, where PM is to meet it.
+      const CVec2<double> root = a.startPlace->point;
+      CGraphPlace* q = MutualCrossing(b.curve, pm.curve, root, eps_);
       if (!q) return Spike::kNone;
       CGraphCurveParam shortcut(b.curve, q, b.endPlace);
       if (g_.CompareCurveParam(pm, a, shortcut, true) != 1) return Spike::kNone;
-      pm.endPlace = FirstPlaceCrossing(pm.curve, b.curve);
+      pm.endPlace = CSearchGraph::CrossPlaceNear(pm.curve, b.curve, root, eps_);
       loop_[ib].startPlace = q;
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h));
     } else if (kind == kCurveSecondInFirst) {
-      CGraphPlace* q = MutualCrossing(bn.curve, a.curve);
+      // B stops on A, where A is to meet BN.
+      const CVec2<double> tip = b.endPlace->point;
+      CGraphPlace* q = MutualCrossing(bn.curve, a.curve, tip, eps_);
       if (!q) return Spike::kNone;
       CGraphCurveParam shortcut(bn.curve, q, bn.endPlace);
       if (g_.CompareCurveParam(a, b, shortcut, true) != 1) return Spike::kNone;
-      loop_[h].endPlace = FirstPlaceCrossing(a.curve, bn.curve);
+      loop_[h].endPlace = CSearchGraph::CrossPlaceNear(a.curve, bn.curve, tip, eps_);
       bn.startPlace = q;
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(ib));
     } else {

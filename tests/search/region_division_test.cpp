@@ -165,6 +165,7 @@ struct SpikeDrawing {
   CGraphCurve* parallel = nullptr;
   CGraphCurve* vertical2 = nullptr;
   CGraphCurve* upperHalf = nullptr;
+  CGraphCurve* lowerHalf = nullptr;
   Pt arc9;
   Pt arc11;
 
@@ -183,6 +184,7 @@ struct SpikeDrawing {
     arc11 = Pt(11, h);
     for (CGraphCurve* c : *g.GetCurveList()) {
       if (c->curve->Type() == qel::kCurveArc && PlaceAt(c, arc9)) upperHalf = c;
+      if (c->curve->Type() == qel::kCurveArc && PlaceAt(c, Pt(9, -h))) lowerHalf = c;
     }
   }
   CGraphCurveParam Base(double from, double to) { return Piece(base, Pt(from, 0), Pt(to, 0)); }
@@ -245,12 +247,27 @@ TEST(GetPieceSubCurve, KeepsTheCurvesOwnDirection) {
   EXPECT_EQ(Access::GetPieceSubCurve(CGraphCurveParam()), nullptr);
 }
 
+TEST(CrossPlaceNear, TakesTheCrossingNearestThePoint) {
+  SpikeDrawing d;
+  ASSERT_NE(d.upperHalf, nullptr);
+  ASSERT_NE(d.lowerHalf, nullptr);
+  const double tol = d.g.GetDistEpsilon();
+  // The halves of the circle meet at both its ends.
+  for (const Pt end : {Pt(8, 0), Pt(12, 0)}) {
+    const Pt beside(end.x, end.y + 0.5);
+    EXPECT_EQ(Access::CrossPlaceNear(d.upperHalf, d.lowerHalf, beside, tol), PlaceAt(d.upperHalf, end, d.lowerHalf));
+    EXPECT_EQ(Access::CrossPlaceNear(d.lowerHalf, d.upperHalf, beside, tol), PlaceAt(d.lowerHalf, end, d.upperHalf));
+  }
+  EXPECT_EQ(Access::CrossPlaceNear(d.base, d.parallel, Pt(2, 0), tol), nullptr);
+}
+
 TEST(JoinAtCrossPlaces, MovesBothEndsToTheCrossing) {
   SpikeDrawing d;
+  const double tol = d.g.GetDistEpsilon();
   CGraphCurveParam a = d.Base(1, 3);
   CGraphCurveParam b(d.vertical2, PlaceAt(d.vertical2, Pt(2, 0.5)), PlaceAt(d.vertical2, Pt(2, 0)));
   ASSERT_TRUE(IsComplete({a, b}));
-  ASSERT_TRUE(Access::JoinAtCrossPlaces(a, b));
+  ASSERT_TRUE(Access::JoinAtCrossPlaces(a, b, Pt(3, 0), tol));
   EXPECT_EQ(a.endPlace, PlaceAt(d.base, Pt(2, 0), d.vertical2));
   EXPECT_EQ(b.startPlace, PlaceAt(d.vertical2, Pt(2, 0), d.base));
 
@@ -259,7 +276,7 @@ TEST(JoinAtCrossPlaces, MovesBothEndsToTheCrossing) {
   CGraphCurveParam e = Piece(d.parallel, Pt(3, 0.5), Pt(1, 0.5));
   const CGraphCurveParam c0 = c;
   const CGraphCurveParam e0 = e;
-  EXPECT_FALSE(Access::JoinAtCrossPlaces(c, e));
+  EXPECT_FALSE(Access::JoinAtCrossPlaces(c, e, Pt(1, 0), tol));
   EXPECT_EQ(c.endPlace, c0.endPlace);
   EXPECT_EQ(e.startPlace, e0.startPlace);
 }

@@ -20,8 +20,11 @@ struct TestAccess<struct RegionDivisionTests> {
     return g.IsCurveParamOverlap(a, b, kind, tol);
   }
   static CCurve2d* GetPieceSubCurve(const CGraphCurveParam& piece) { return CSearchGraph::GetPieceSubCurve(piece); }
-  static bool JoinAtCrossPlaces(CGraphCurveParam& a, CGraphCurveParam& b) {
-    return CSearchGraph::JoinAtCrossPlaces(a, b);
+  static bool JoinAtCrossPlaces(CGraphCurveParam& a, CGraphCurveParam& b, const CVec2<double>& x, double tol) {
+    return CSearchGraph::JoinAtCrossPlaces(a, b, x, tol);
+  }
+  static CGraphPlace* CrossPlaceNear(CGraphCurve* curve, const CGraphCurve* other, const CVec2<double>& x, double tol) {
+    return CSearchGraph::CrossPlaceNear(curve, other, x, tol);
   }
   /// What a search sets before it divides: the bound on walk lengths.
   static void BeginSearch(CSearchGraph& g) { g.BeginSearchWork(); }
