@@ -49,13 +49,14 @@ bool CSearchGraph::IsCurveParamOverlap(CGraphCurveParam& a, CGraphCurveParam& b,
     return true;
   }
 
-  // B runs back over A only when it leaves A's end the way A came: pieces
-  // of curves that stay within the tolerance of one another (arcs smaller
-  // than it, or a piece shorter than it) lie "within" one another whichever
-  // way they run, and two pieces running on through a junction are no spike.
+  // B runs back over A only when it leaves A's end the way A came, within
+  // less than a right angle: pieces of curves that stay within the
+  // tolerance of one another (arcs smaller than it, or a piece shorter than
+  // it) lie "within" one another whichever way they run, and two pieces
+  // running on, or across, through a junction are no spike.
   const CVec2<double> back = walk::UnitOrZero(a.GetEndVector());
   const CVec2<double> out = walk::UnitOrZero(b.GetStartVector());
-  if (!(back.x * out.x + back.y * out.y > 0.0)) return false;
+  if (!(back.x * out.x + back.y * out.y > g_AngleEpsilon)) return false;
   const KernelHold<CCurve2d> subA(GetPieceSubCurve(a));
   const KernelHold<CCurve2d> subB(GetPieceSubCurve(b));
   CPositionJudge judge;
