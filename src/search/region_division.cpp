@@ -124,14 +124,20 @@ class RegionDivision {
     sig_ = scratch.haveGivenSignature ? scratch.givenSignature : LoopSignature(loop_);
     scratch.haveGivenSignature = false;
     scratch.haveRegionSignature = false;
+    carried_ = scratch.carried.CarriedFor(loop_) && rec.loopCurveParams.empty();
+    if (scratch.carried.Active() && !carried_) scratch.carried.Release();
+    workAtStart_ = work_.size();
   }
 
   ~RegionDivision() { scratch_.spareIndex.Swap(index_); }
 
   End Run() {
-    for (const CGraphCurveParam& q : loop_) {
-      if (q.startPlace) Undeal(q.startPlace->twin);
-      if (q.endPlace) Undeal(q.endPlace->twin);
+    // Carried marks have the places across the loop's open already.
+    if (!carried_) {
+      for (const CGraphCurveParam& q : loop_) {
+        if (q.startPlace) Undeal(q.startPlace->twin);
+        if (q.endPlace) Undeal(q.endPlace->twin);
+      }
     }
     // Loops found hanging inside by an earlier division came along with
     // this part: a chord must not find them, or faces inside them, again.
@@ -140,11 +146,19 @@ class RegionDivision {
       g_.CloseCutOffLoop(inner, notes_);
     }
     const End end = Scan();
+    if (end == End::kFinished && HandsOnOnePart()) {
+      HandOn();
+      CheckFollowedSignature(loop_, sig_, "a region");
+      scratch_.regionSignature = sig_;
+      scratch_.haveRegionSignature = true;
+      return end;
+    }
     // The marks made on the way are this division's working state: the
     // parts it queued are divided later from a clean state, so that marks
     // left inside a loop it cut off cannot hide that loop's own chords.
     // Only a finished region's pieces stay dealt.
     notes_.Undo();
+    if (scratch_.carried.Active()) scratch_.carried.Release();
     if (end == End::kFinished) {
       for (const CGraphCurveParam& q : loop_) {
         if (q.startPlace) q.startPlace->SetIsPlaceDealed(true);
@@ -158,6 +172,65 @@ class RegionDivision {
   }
 
  private:
+  // Whether the one record this division queued is the part beyond its
+  // one split, which the next division takes up with the marks carried.
+  bool HandsOnOnePart() const {
+    return scratch_.nextTakesHandedOn && handedOn_ && work_.size() == workAtStart_ + 1 &&
+           work_.back().curveParams.data() == handedOn_ && work_.back().loopCurveParams.empty() &&
+           !work_.back().curveParams.empty();
+  }
+
+  void HandOn() {
+    const std::vector<CGraphCurveParam>& next = work_.back().curveParams;
+#ifdef QEL_CHECK_INVARIANTS
+    // The carried marks must be those the next division would set up from
+    // the base: worked out in full here, then compared on every place
+    // either way can change.
+    const std::vector<std::pair<CGraphPlace*, bool>> changes = notes_.Journal();
+    std::vector<CGraphPlace*> all;
+    for (const auto& change : changes) all.push_back(change.first);
+    scratch_.carried.BasePlaces(all);
+    for (const std::vector<CGraphCurveParam>* pieces :
+         {static_cast<const std::vector<CGraphCurveParam>*>(&loop_), &next}) {
+      for (const CGraphCurveParam& q : *pieces) {
+        for (CGraphPlace* p : {q.startPlace, q.endPlace}) {
+          if (!p) continue;
+          all.push_back(p);
+          if (p->twin) all.push_back(p->twin);
+        }
+      }
+    }
+    std::vector<bool> now;
+    for (CGraphPlace* p : all) now.push_back(p->GetIsPlaceDealed());
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) it->first->SetIsPlaceDealed(it->second);
+    if (scratch_.carried.Active()) scratch_.carried.PutBackBase();
+    for (const CGraphCurveParam& q : loop_) {
+      search_detail::Deal(q.startPlace);
+      search_detail::Deal(q.endPlace);
+    }
+    for (const CGraphCurveParam& q : next) {
+      search_detail::Undeal(q.startPlace);
+      search_detail::Undeal(q.endPlace);
+    }
+    for (const CGraphCurveParam& q : next) {
+      if (q.startPlace) search_detail::Undeal(q.startPlace->twin);
+      if (q.endPlace) search_detail::Undeal(q.endPlace->twin);
+    }
+    std::vector<bool> expected;
+    for (CGraphPlace* p : all) expected.push_back(p->GetIsPlaceDealed());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i]->SetIsPlaceDealed(now[i]);
+#endif
+    scratch_.carried.HandOn(notes_, loop_, next, scratch_.touchedPieces);
+#ifdef QEL_CHECK_INVARIANTS
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (all[i]->GetIsPlaceDealed() != expected[i]) {
+        std::fprintf(stderr, "qel: the marks carried to the next division are not those it would set up\n");
+        std::abort();
+      }
+    }
+#endif
+  }
+
   enum class Spike { kNone, kRequeued, kDropped };
   enum class Chord { kAbandoned, kBackAtB, kSplit };
 
@@ -768,6 +841,10 @@ class RegionDivision {
     std::vector<CGraphCurveParam>& y = beyond.curveParams;
     StartPointIndex yIndex;
     bool haveYIndex = false;
+    // Only the first split can hand its part on: the loop counted for
+    // carried marks is the one the division began with.
+    const bool handOn = sure && ny > n - ny && !splitOff_;
+    if (handOn) NoteHandedOnSplit(m, n - ny, joints, before, rw);
     if (sure && ny > n - ny) {
       // The longer part beyond keeps the loop's list, cut down in place, and
       // the loop in hand is made anew: a copy of the remainder at each split
@@ -832,7 +909,12 @@ class RegionDivision {
       }
     }
     for (const CGraphCurveParam& q : loop_) UndealEnds(q);
-    for (const CGraphCurveParam& q : y) UndealEnds(q);
+    if (handOn && carried_) {
+      OpenHandedOn();
+    } else {
+      for (const CGraphCurveParam& q : y) UndealEnds(q);
+    }
+    if (handOn) handedOn_ = y.data();
     if (!rec_.loopCurveParams.empty()) HandOnInnerLoops(beyond);
     CheckFollowedSignature(loop_, handSig, "the loop in hand");
     // The repair may have changed the part: its signature and sums are then
@@ -851,6 +933,56 @@ class RegionDivision {
     chordLength = w.size();
     splitOff_ = true;
     return Chord::kSplit;
+  }
+
+  // A split whose part beyond may be handed on with the marks carried: the
+  // pieces it moves and adds are noted, and with carried marks the loop
+  // counted loses the run the loop in hand keeps (as it was before the
+  // joints moved) and gains the chord run backwards.
+  void NoteHandedOnSplit(std::size_t m, std::size_t nHand, const std::size_t (&joints)[4],
+                         const CGraphCurveParam (&before)[4], const std::vector<CGraphCurveParam>& rw) {
+    std::vector<CGraphCurveParam>& touched = scratch_.touchedPieces;
+    touched.clear();
+    const std::size_t n = loop_.size();
+    auto original = [&](std::size_t i) -> const CGraphCurveParam& {
+      for (int k = 0; k < 4; ++k) {
+        if (joints[k] == i) return before[k];
+      }
+      return loop_[i];
+    };
+    for (int k = 0; k < 4; ++k) {
+      if (std::find(joints, joints + k, joints[k]) != joints + k) continue;
+      touched.push_back(before[k]);
+      touched.push_back(loop_[joints[k]]);
+    }
+    touched.insert(touched.end(), rw.begin(), rw.end());
+    if (!carried_) return;
+    CarriedMarks& c = scratch_.carried;
+    for (std::size_t i = m, left = nHand; left > 0; i = (i + 1) % n, --left) c.RemovePiece(original(i));
+    for (int k = 1; k <= 2; ++k) {
+      if (k == 2 && joints[2] == joints[1]) continue;
+      if (SamePiece(before[k], loop_[joints[k]])) continue;
+      c.RemovePiece(before[k]);
+      c.AddPiece(loop_[joints[k]]);
+    }
+    for (const CGraphCurveParam& q : rw) c.AddPiece(q);
+  }
+
+  // Opens the places of the part beyond a split, with carried marks: its
+  // places were open when the division began, so only those dealt since,
+  // which the notes hold, and those of the pieces the split moved or added
+  // can be dealt.
+  void OpenHandedOn() {
+    const CarriedMarks& c = scratch_.carried;
+    const std::size_t changes = notes_.Journal().size();
+    for (std::size_t i = 0; i < changes; ++i) {
+      CGraphPlace* p = notes_.Journal()[i].first;
+      if (p->GetIsPlaceDealed() && c.InLoop(p)) Undeal(p);
+    }
+    for (const CGraphCurveParam& q : scratch_.touchedPieces) {
+      if (q.startPlace && c.InLoop(q.startPlace)) Undeal(q.startPlace);
+      if (q.endPlace && c.InLoop(q.endPlace)) Undeal(q.endPlace);
+    }
   }
 
   // The part beyond a chord landing at loop_[m] from the end of loop_[h]:
@@ -971,6 +1103,12 @@ class RegionDivision {
 #endif
     return true;
   }
+
+  // The division started from marks carried over for its loop.
+  bool carried_ = false;
+  std::size_t workAtStart_ = 0;
+  // The list of the part beyond the split that can be handed on.
+  const CGraphCurveParam* handedOn_ = nullptr;
 
   CSearchGraph& g_;
   CSearchPolygon& rec_;

@@ -1,0 +1,177 @@
+#pragma once
+// The place marks a run of divisions hands on from one to the next.  On a
+// grid each division splits one face off the remainder and hands the
+// remainder, nearly as long as the loop was, straight to the next one.
+// Taken back to the marks between divisions and set up again for the next
+// loop (its places open, the places across its crossings open for the
+// division), the remainder would be passed over whole three times per face.
+// Carried instead, the marks are what the next division starts from, and
+// only the places the division, its chord and its face touched are worked
+// out anew.
+//
+// Between divisions the graph's marks hold a base state, the one the
+// divisions so far leave for the ones after them.  A division works on top
+// of it with the loop's own places and the places across them open.  While
+// a run is carried, the marks are that working state, and the table below
+// keeps the base value of every place whose mark differs from it (only ever
+// places kept open that the base has dealt); `Release` puts those back.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "qel/graph_curve_param.h"
+#include "qel/graph_place.h"
+#include "search/place_mark_notes.h"
+#include "search/place_table.h"
+
+namespace qel {
+
+class CarriedMarks {
+ public:
+  /// Whether marks are carried for the loop `loop` (the list handed on).
+  bool Active() const { return active_; }
+  bool CarriedFor(const std::vector<CGraphCurveParam>& loop) const {
+    return active_ && !loop.empty() && loop.data() == data_ && loop.size() == size_ && Same(loop.front(), first_) &&
+           Same(loop.back(), last_);
+  }
+
+  /// Puts every mark back to its base value and ends the run; the marks of
+  /// a division under way must have been undone first.
+  void Release() {
+    base_.ForEach([](CGraphPlace* p, bool dealt) { p->SetIsPlaceDealed(dealt); });
+    base_.Clear();
+    counts_.Clear();
+    active_ = false;
+    data_ = nullptr;
+  }
+
+  /// Sets every mark whose base value is kept to that value, keeping the
+  /// run (for checks that work the base out).
+  void PutBackBase() const {
+    base_.ForEach([](CGraphPlace* p, bool dealt) { p->SetIsPlaceDealed(dealt); });
+  }
+  /// Appends the places whose base value is kept.
+  void BasePlaces(std::vector<CGraphPlace*>& to) const {
+    base_.ForEach([&](CGraphPlace* p, bool) { to.push_back(p); });
+  }
+
+  /// Whether `p` is a place of the carried loop's pieces, or the place
+  /// across one of them.
+  bool InLoop(const CGraphPlace* p) const {
+    const Counts* c = counts_.Find(p);
+    return c && c->own > 0;
+  }
+  bool OpenForLoop(const CGraphPlace* p) const {
+    const Counts* c = counts_.Find(p);
+    return c && (c->own > 0 || c->across > 0);
+  }
+
+  /// The carried loop gains or loses the piece `q`.
+  void AddPiece(const CGraphCurveParam& q) { Count(q, 1); }
+  void RemovePiece(const CGraphCurveParam& q) { Count(q, -1); }
+
+  /// Ends a division that finished the region `region` and handed on the
+  /// one part `next`, which the next division takes up: the marks become
+  /// that division's working state, as the base after this division
+  /// (`region` dealt, then `next`'s places opened) with `next`'s places and
+  /// those across them open.  `notes` holds this division's mark changes,
+  /// which are taken over; `touched` lists the further pieces whose places
+  /// may have changed state (the pieces a split moved or added).  A
+  /// division that did not start from carried marks counts `next` afresh.
+  void HandOn(PlaceMarkNotes& notes, const std::vector<CGraphCurveParam>& region,
+              const std::vector<CGraphCurveParam>& next, const std::vector<CGraphCurveParam>& touched) {
+    std::vector<CGraphPlace*>& work = work_;
+    work.clear();
+    // The base value of a place changed in this division is the one it had
+    // before its first change, unless the run carried it already.
+    for (const auto& change : notes.Journal()) {
+      if (!base_.Find(change.first)) base_[change.first] = change.second;
+      work.push_back(change.first);
+    }
+    notes.Forget();
+    if (!active_) {
+      counts_.Clear();
+      for (const CGraphCurveParam& q : next) {
+        AddPiece(q);
+        Touch(q);
+      }
+    }
+    for (const CGraphCurveParam& q : region) Touch(q);
+    for (const CGraphCurveParam& q : touched) Touch(q);
+    // Every place worked on has its base value in the table for now.
+    for (CGraphPlace* p : work) {
+      if (!base_.Find(p)) base_[p] = p->GetIsPlaceDealed();
+    }
+    // The finished region is dealt in the base ...
+    for (const CGraphCurveParam& q : region) {
+      if (q.startPlace) base_[q.startPlace] = true;
+      if (q.endPlace) base_[q.endPlace] = true;
+    }
+    // ... the part handed on opened over it, and for the next division the
+    // places across its crossings are open as well.
+    for (CGraphPlace* p : work) {
+      bool* base = base_.Find(p);
+      if (!base) continue;  // worked on already
+      const bool own = InLoop(p);
+      const bool dealt = own ? false : *base;
+      const bool working = own || OpenForLoop(p) ? false : dealt;
+      p->SetIsPlaceDealed(working);
+      if (working == dealt) {
+        base_.Erase(p);
+      } else {
+        *base = dealt;
+      }
+    }
+    active_ = true;
+    data_ = next.data();
+    size_ = next.size();
+    first_ = next.front();
+    last_ = next.back();
+  }
+
+ private:
+  struct Counts {
+    int32_t own = 0;
+    int32_t across = 0;
+  };
+
+  void Count(const CGraphCurveParam& q, int32_t d) {
+    for (CGraphPlace* p : {q.startPlace, q.endPlace}) {
+      if (!p) continue;
+      Add(p, d, 0);
+      if (p->twin) Add(p->twin, 0, d);
+    }
+  }
+  void Add(const CGraphPlace* p, int32_t own, int32_t across) {
+    Counts& c = counts_[p];
+    c.own += own;
+    c.across += across;
+    if (c.own == 0 && c.across == 0) counts_.Erase(p);
+  }
+  // A place whose state is to be worked out anew, with the place across it.
+  void Touch(const CGraphCurveParam& q) {
+    for (CGraphPlace* p : {q.startPlace, q.endPlace}) {
+      if (!p) continue;
+      work_.push_back(p);
+      if (p->twin) work_.push_back(p->twin);
+    }
+  }
+  static bool Same(const CGraphCurveParam& a, const CGraphCurveParam& b) {
+    return a.curve == b.curve && a.startPlace == b.startPlace && a.endPlace == b.endPlace;
+  }
+
+  bool active_ = false;
+  // The list carried for, known as the queued parts are (see DivisionScratch).
+  const CGraphCurveParam* data_ = nullptr;
+  std::size_t size_ = 0;
+  CGraphCurveParam first_;
+  CGraphCurveParam last_;
+  // Base values of the places whose working mark differs.
+  PlaceTable<bool> base_;
+  // How many times the carried loop's pieces hold each place, on it or
+  // across it.
+  PlaceTable<Counts> counts_;
+  std::vector<CGraphPlace*> work_;
+};
+
+}  // namespace qel
