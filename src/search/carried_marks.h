@@ -96,31 +96,21 @@ class CarriedMarks {
         Touch(q);
       }
     }
-    for (const CGraphCurveParam& q : region) Touch(q);
-    for (const CGraphCurveParam& q : touched) Touch(q);
-    // Every place worked on has its base value in the table for now.
-    for (CGraphPlace* p : work) {
-      if (!base_.Find(p)) base_[p] = p->GetIsPlaceDealed();
-    }
-    // The finished region is dealt in the base ...
+    // The finished region is dealt in the base, whatever it was there, the
+    // part handed on opened over it, and for the next division the places
+    // across its crossings are open as well.  Settled twice, a place keeps
+    // its state.
     for (const CGraphCurveParam& q : region) {
-      if (q.startPlace) base_[q.startPlace] = true;
-      if (q.endPlace) base_[q.endPlace] = true;
-    }
-    // ... the part handed on opened over it, and for the next division the
-    // places across its crossings are open as well.
-    for (CGraphPlace* p : work) {
-      bool* base = base_.Find(p);
-      if (!base) continue;  // worked on already
-      const bool own = InLoop(p);
-      const bool dealt = own ? false : *base;
-      const bool working = own || OpenForLoop(p) ? false : dealt;
-      p->SetIsPlaceDealed(working);
-      if (working == dealt) {
-        base_.Erase(p);
-      } else {
-        *base = dealt;
+      for (CGraphPlace* p : {q.startPlace, q.endPlace}) {
+        if (!p) continue;
+        Settle(p, true);
+        if (p->twin) work.push_back(p->twin);
       }
+    }
+    for (const CGraphCurveParam& q : touched) Touch(q);
+    for (CGraphPlace* p : work) {
+      const bool* base = base_.Find(p);
+      Settle(p, base ? *base : p->GetIsPlaceDealed());
     }
     active_ = true;
     data_ = next.data();
@@ -134,6 +124,21 @@ class CarriedMarks {
     int32_t own = 0;
     int32_t across = 0;
   };
+
+  // Sets the working mark of `p`, whose base value is `dealt` unless it is
+  // on the carried loop, and keeps the base value when the two differ.
+  void Settle(CGraphPlace* p, bool dealt) {
+    const Counts* c = counts_.Find(p);
+    const bool own = c && c->own > 0;
+    if (own) dealt = false;
+    const bool working = own || (c && c->across > 0) ? false : dealt;
+    p->SetIsPlaceDealed(working);
+    if (working == dealt) {
+      base_.Erase(p);
+    } else {
+      base_[p] = dealt;
+    }
+  }
 
   void Count(const CGraphCurveParam& q, int32_t d) {
     for (CGraphPlace* p : {q.startPlace, q.endPlace}) {

@@ -951,7 +951,7 @@ class RegionDivision {
       return loop_[i];
     };
     for (int k = 0; k < 4; ++k) {
-      if (std::find(joints, joints + k, joints[k]) != joints + k) continue;
+      if (std::find(joints, joints + k, joints[k]) != joints + k || SamePiece(before[k], loop_[joints[k]])) continue;
       touched.push_back(before[k]);
       touched.push_back(loop_[joints[k]]);
     }
