@@ -1034,29 +1034,38 @@ class RegionDivision {
     const std::size_t ns = n - ny;
     const std::size_t yFirst = (h + 1) % n;
     const std::size_t yLast = (m + n - 1) % n;
-    LoopSums ends = sumsCalc_.Joint(loop_[h], loop_[yFirst], o);
-    ends.Merge(sumsCalc_.Joint(loop_[yLast], loop_[m], o), 1);
+    // The runs first, so that the joints beside them find their end pieces
+    // made already.
+    PieceEndMemo& memo = scratch_.pieceEnds;
+    memo.Clear();
+    const bool yShorter = ny <= ns;
+    const LoopSums shortRun =
+        yShorter ? sumsCalc_.Run(loop_, yFirst, ny, o, &memo) : sumsCalc_.Run(loop_, m, ns, o, &memo);
+    const LoopSums rwRun = sumsCalc_.Run(rw, 0, rw.size(), o, &memo);
+    const LoopSums wRun = sumsCalc_.Run(w, 0, w.size(), o, &memo);
+    LoopSums ends = sumsCalc_.Joint(loop_[h], loop_[yFirst], o, &memo);
+    ends.Merge(sumsCalc_.Joint(loop_[yLast], loop_[m], o, &memo), 1);
     LoopSums rest = whole;
     rest.Merge(ends, -1);
     LoopSums yRun;
     LoopSums sRun;
-    if (ny <= ns) {
-      yRun = sumsCalc_.Run(loop_, yFirst, ny, o);
+    if (yShorter) {
+      yRun = shortRun;
       sRun = rest;
       sRun.Merge(yRun, -1);
     } else {
-      sRun = sumsCalc_.Run(loop_, m, ns, o);
+      sRun = shortRun;
       yRun = rest;
       yRun.Merge(sRun, -1);
     }
     beyond = yRun;
-    beyond.Merge(sumsCalc_.Run(rw, 0, rw.size(), o), 1);
-    beyond.Merge(sumsCalc_.Joint(loop_[yLast], rw.front(), o), 1);
-    beyond.Merge(sumsCalc_.Joint(rw.back(), loop_[yFirst], o), 1);
+    beyond.Merge(rwRun, 1);
+    beyond.Merge(sumsCalc_.Joint(loop_[yLast], rw.front(), o, &memo), 1);
+    beyond.Merge(sumsCalc_.Joint(rw.back(), loop_[yFirst], o, &memo), 1);
     hand = sRun;
-    hand.Merge(sumsCalc_.Run(w, 0, w.size(), o), 1);
-    hand.Merge(sumsCalc_.Joint(loop_[h], w.front(), o), 1);
-    hand.Merge(sumsCalc_.Joint(w.back(), loop_[m], o), 1);
+    hand.Merge(wRun, 1);
+    hand.Merge(sumsCalc_.Joint(loop_[h], w.front(), o, &memo), 1);
+    hand.Merge(sumsCalc_.Joint(w.back(), loop_[m], o, &memo), 1);
     beyond.origin = o;
     hand.origin = o;
   }
