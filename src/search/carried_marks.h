@@ -45,16 +45,6 @@ class CarriedMarks {
     data_ = nullptr;
   }
 
-  /// Sets every mark whose base value is kept to that value, keeping the
-  /// run (for checks that work the base out).
-  void PutBackBase() const {
-    base_.ForEach([](CGraphPlace* p, bool dealt) { p->SetIsPlaceDealed(dealt); });
-  }
-  /// Appends the places whose base value is kept.
-  void BasePlaces(std::vector<CGraphPlace*>& to) const {
-    base_.ForEach([&](CGraphPlace* p, bool) { to.push_back(p); });
-  }
-
   /// Whether `p` is a place of the carried loop's pieces, or the place
   /// across one of them.
   bool InLoop(const CGraphPlace* p) const {
@@ -79,47 +69,29 @@ class CarriedMarks {
   /// may have changed state (the pieces a split moved or added).  A
   /// division that did not start from carried marks counts `next` afresh.
   void HandOn(PlaceMarkNotes& notes, const std::vector<CGraphCurveParam>& region,
-              const std::vector<CGraphCurveParam>& next, const std::vector<CGraphCurveParam>& touched) {
-    std::vector<CGraphPlace*>& work = work_;
-    work.clear();
-    // The base value of a place changed in this division is the one it had
-    // before its first change, unless the run carried it already.
-    for (const auto& change : notes.Journal()) {
-      if (!base_.Find(change.first)) base_[change.first] = change.second;
-      work.push_back(change.first);
-    }
-    notes.Forget();
-    if (!active_) {
-      counts_.Clear();
-      for (const CGraphCurveParam& q : next) {
-        AddPiece(q);
-        Touch(q);
-      }
-    }
-    // The finished region is dealt in the base, whatever it was there, the
-    // part handed on opened over it, and for the next division the places
-    // across its crossings are open as well.  Settled twice, a place keeps
-    // its state.
-    for (const CGraphCurveParam& q : region) {
-      for (CGraphPlace* p : {q.startPlace, q.endPlace}) {
-        if (!p) continue;
-        Settle(p, true);
-        if (p->twin) work.push_back(p->twin);
-      }
-    }
-    for (const CGraphCurveParam& q : touched) Touch(q);
-    for (CGraphPlace* p : work) {
-      const bool* base = base_.Find(p);
-      Settle(p, base ? *base : p->GetIsPlaceDealed());
-    }
-    active_ = true;
-    data_ = next.data();
-    size_ = next.size();
-    first_ = next.front();
-    last_ = next.back();
-  }
+              const std::vector<CGraphCurveParam>& next, const std::vector<CGraphCurveParam>& touched);
+
+  /// A split of the loop `loop` at joints[4] (the loop's pieces there were
+  /// `before`), whose part beyond may be handed on: the loop in hand keeps
+  /// the `nHand` pieces from `m` on, the part beyond gains the chord run
+  /// backwards, `rw`.  Lists in `touched` the pieces the split moved or
+  /// added; with `counted`, the counted loop becomes the part beyond.
+  void NoteSplit(const std::vector<CGraphCurveParam>& loop, std::size_t m, std::size_t nHand,
+                 const std::size_t (&joints)[4], const CGraphCurveParam (&before)[4],
+                 const std::vector<CGraphCurveParam>& rw, bool counted, std::vector<CGraphCurveParam>& touched);
+
+  /// Opens the places of the counted part beyond a split, through `notes`:
+  /// they were open when the division began, so only those the notes hold
+  /// (dealt since) and those of the pieces in `touched` can be dealt.
+  void OpenPart(PlaceMarkNotes& notes, const std::vector<CGraphCurveParam>& touched) const;
 
  private:
+#ifdef QEL_CHECK_INVARIANTS
+  // The places the hand-over can change and the marks it must leave them.
+  void Expect(const PlaceMarkNotes& notes, const std::vector<CGraphCurveParam>& region,
+              const std::vector<CGraphCurveParam>& next, std::vector<CGraphPlace*>& checked,
+              std::vector<bool>& expected) const;
+#endif
   struct Counts {
     int32_t own = 0;
     int32_t across = 0;

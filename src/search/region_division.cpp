@@ -147,7 +147,7 @@ class RegionDivision {
     }
     const End end = Scan();
     if (end == End::kFinished && HandsOnOnePart()) {
-      HandOn();
+      scratch_.carried.HandOn(notes_, loop_, work_.back().curveParams, scratch_.touchedPieces);
       CheckFollowedSignature(loop_, sig_, "a region");
       scratch_.regionSignature = sig_;
       scratch_.haveRegionSignature = true;
@@ -178,57 +178,6 @@ class RegionDivision {
     return scratch_.nextTakesHandedOn && handedOn_ && work_.size() == workAtStart_ + 1 &&
            work_.back().curveParams.data() == handedOn_ && work_.back().loopCurveParams.empty() &&
            !work_.back().curveParams.empty();
-  }
-
-  void HandOn() {
-    const std::vector<CGraphCurveParam>& next = work_.back().curveParams;
-#ifdef QEL_CHECK_INVARIANTS
-    // The carried marks must be those the next division would set up from
-    // the base: worked out in full here, then compared on every place
-    // either way can change.
-    const std::vector<std::pair<CGraphPlace*, bool>> changes = notes_.Journal();
-    std::vector<CGraphPlace*> all;
-    for (const auto& change : changes) all.push_back(change.first);
-    scratch_.carried.BasePlaces(all);
-    for (const std::vector<CGraphCurveParam>* pieces :
-         {static_cast<const std::vector<CGraphCurveParam>*>(&loop_), &next}) {
-      for (const CGraphCurveParam& q : *pieces) {
-        for (CGraphPlace* p : {q.startPlace, q.endPlace}) {
-          if (!p) continue;
-          all.push_back(p);
-          if (p->twin) all.push_back(p->twin);
-        }
-      }
-    }
-    std::vector<bool> now;
-    for (CGraphPlace* p : all) now.push_back(p->GetIsPlaceDealed());
-    for (auto it = changes.rbegin(); it != changes.rend(); ++it) it->first->SetIsPlaceDealed(it->second);
-    if (scratch_.carried.Active()) scratch_.carried.PutBackBase();
-    for (const CGraphCurveParam& q : loop_) {
-      search_detail::Deal(q.startPlace);
-      search_detail::Deal(q.endPlace);
-    }
-    for (const CGraphCurveParam& q : next) {
-      search_detail::Undeal(q.startPlace);
-      search_detail::Undeal(q.endPlace);
-    }
-    for (const CGraphCurveParam& q : next) {
-      if (q.startPlace) search_detail::Undeal(q.startPlace->twin);
-      if (q.endPlace) search_detail::Undeal(q.endPlace->twin);
-    }
-    std::vector<bool> expected;
-    for (CGraphPlace* p : all) expected.push_back(p->GetIsPlaceDealed());
-    for (std::size_t i = 0; i < all.size(); ++i) all[i]->SetIsPlaceDealed(now[i]);
-#endif
-    scratch_.carried.HandOn(notes_, loop_, next, scratch_.touchedPieces);
-#ifdef QEL_CHECK_INVARIANTS
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      if (all[i]->GetIsPlaceDealed() != expected[i]) {
-        std::fprintf(stderr, "qel: the marks carried to the next division are not those it would set up\n");
-        std::abort();
-      }
-    }
-#endif
   }
 
   enum class Spike { kNone, kRequeued, kDropped };
@@ -844,7 +793,7 @@ class RegionDivision {
     // Only the first split can hand its part on: the loop counted for
     // carried marks is the one the division began with.
     const bool handOn = sure && ny > n - ny && !splitOff_;
-    if (handOn) NoteHandedOnSplit(m, n - ny, joints, before, rw);
+    if (handOn) scratch_.carried.NoteSplit(loop_, m, n - ny, joints, before, rw, carried_, scratch_.touchedPieces);
     if (sure && ny > n - ny) {
       // The longer part beyond keeps the loop's list, cut down in place, and
       // the loop in hand is made anew: a copy of the remainder at each split
@@ -910,7 +859,7 @@ class RegionDivision {
     }
     for (const CGraphCurveParam& q : loop_) UndealEnds(q);
     if (handOn && carried_) {
-      OpenHandedOn();
+      scratch_.carried.OpenPart(notes_, scratch_.touchedPieces);
     } else {
       for (const CGraphCurveParam& q : y) UndealEnds(q);
     }
@@ -933,56 +882,6 @@ class RegionDivision {
     chordLength = w.size();
     splitOff_ = true;
     return Chord::kSplit;
-  }
-
-  // A split whose part beyond may be handed on with the marks carried: the
-  // pieces it moves and adds are noted, and with carried marks the loop
-  // counted loses the run the loop in hand keeps (as it was before the
-  // joints moved) and gains the chord run backwards.
-  void NoteHandedOnSplit(std::size_t m, std::size_t nHand, const std::size_t (&joints)[4],
-                         const CGraphCurveParam (&before)[4], const std::vector<CGraphCurveParam>& rw) {
-    std::vector<CGraphCurveParam>& touched = scratch_.touchedPieces;
-    touched.clear();
-    const std::size_t n = loop_.size();
-    auto original = [&](std::size_t i) -> const CGraphCurveParam& {
-      for (int k = 0; k < 4; ++k) {
-        if (joints[k] == i) return before[k];
-      }
-      return loop_[i];
-    };
-    for (int k = 0; k < 4; ++k) {
-      if (std::find(joints, joints + k, joints[k]) != joints + k || SamePiece(before[k], loop_[joints[k]])) continue;
-      touched.push_back(before[k]);
-      touched.push_back(loop_[joints[k]]);
-    }
-    touched.insert(touched.end(), rw.begin(), rw.end());
-    if (!carried_) return;
-    CarriedMarks& c = scratch_.carried;
-    for (std::size_t i = m, left = nHand; left > 0; i = (i + 1) % n, --left) c.RemovePiece(original(i));
-    for (int k = 1; k <= 2; ++k) {
-      if (k == 2 && joints[2] == joints[1]) continue;
-      if (SamePiece(before[k], loop_[joints[k]])) continue;
-      c.RemovePiece(before[k]);
-      c.AddPiece(loop_[joints[k]]);
-    }
-    for (const CGraphCurveParam& q : rw) c.AddPiece(q);
-  }
-
-  // Opens the places of the part beyond a split, with carried marks: its
-  // places were open when the division began, so only those dealt since,
-  // which the notes hold, and those of the pieces the split moved or added
-  // can be dealt.
-  void OpenHandedOn() {
-    const CarriedMarks& c = scratch_.carried;
-    const std::size_t changes = notes_.Journal().size();
-    for (std::size_t i = 0; i < changes; ++i) {
-      CGraphPlace* p = notes_.Journal()[i].first;
-      if (p->GetIsPlaceDealed() && c.InLoop(p)) Undeal(p);
-    }
-    for (const CGraphCurveParam& q : scratch_.touchedPieces) {
-      if (q.startPlace && c.InLoop(q.startPlace)) Undeal(q.startPlace);
-      if (q.endPlace && c.InLoop(q.endPlace)) Undeal(q.endPlace);
-    }
   }
 
   // The part beyond a chord landing at loop_[m] from the end of loop_[h]:
