@@ -117,13 +117,16 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   DivisionScratch& scratch = *divisionScratch;
   // Left by a search that stopped with records queued.
   scratch.queuedSums.clear();
-  auto divide = [&](CSearchPolygon rec) {
+  // `handedOnNext`: a part this division hands on alone is the next one
+  // divided.
+  auto divide = [&](CSearchPolygon rec, bool handedOnNext) {
     // A part queued by a division comes with its signature.
     const DivisionScratch::QueuedSums* queued = scratch.Queued(rec.curveParams);
     const uint64_t sig = queued ? queued->signature : LoopSignature(rec.curveParams);
     if (queued) CheckFollowedSignature(rec.curveParams, sig, "a part taken up");
     if (!divided.Insert(sig)) {
       scratch.ForgetQueued(rec.curveParams);
+      if (scratch.carried.Active()) scratch.carried.Release();
       return;
     }
     scratch.givenSignature = sig;
@@ -131,9 +134,11 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     const bool wasEmpty = work.empty();
     auto last = wasEmpty ? work.end() : std::prev(work.end());
     const std::size_t before = polygons.size();
+    scratch.nextTakesHandedOn = handedOnNext;
     DividePolygon(std::move(rec), polygons, work);
     if (polygons.size() > before) progress.Finished(polygons.back().curveParams.size());
-    OpenQueued(wasEmpty ? work.begin() : std::next(last), work);
+    // A part handed on with the marks carried is open already.
+    if (!scratch.carried.Active()) OpenQueued(wasEmpty ? work.begin() : std::next(last), work);
     if (polygons.size() == before) return;
     const uint64_t regionSig =
         scratch.haveRegionSignature ? scratch.regionSignature : LoopSignature(polygons.back().curveParams);
@@ -143,7 +148,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     }
     ShrinkFinished(polygons.back());
   };
-  for (const CSearchPolygon& island : islands) divide(island);
+  for (std::size_t i = 0; i < islands.size(); ++i) divide(islands[i], i + 1 == islands.size() && work.empty());
   // Every division finishes a region, drops its loop or hands on smaller
   // parts; no honest search comes near this many divisions per piece.
   const int64_t maxDivisions = search_detail::StepBudget(pieceCount);
@@ -155,9 +160,11 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     if (!SpendSearchStep()) break;
     // The front record is removed right after its division, which only
     // appends at the back: it can be handed over instead of copied.
-    divide(std::move(work.front()));
+    // The front record stays listed until its division is over.
+    divide(std::move(work.front()), work.size() == 1);
     work.pop_front();
   }
+  if (scratch.carried.Active()) scratch.carried.Release();
 
   // Stage 3: polygons, then holes.  Regions without a valid polygon go; the
   // others keep their order.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qel/graph_curve_param.h"
+#include "search/carried_marks.h"
 #include "search/loop_sums.h"
 #include "search/place_mark_notes.h"
 #include "search/start_point_index.h"
@@ -28,6 +29,8 @@ struct DivisionScratch {
   std::vector<CGraphPlace*> pieceEnd;
   /// The loop that a landing would leave in hand.
   std::vector<CGraphCurveParam> inHand;
+  /// The end points of the pieces a split's sums have made curves of.
+  PieceEndMemo pieceEnds;
   /// The chord of a split, run backwards.
   std::vector<CGraphCurveParam> reversedChord;
   /// What a division worked out of the parts it queued, by the address of
@@ -97,6 +100,14 @@ struct DivisionScratch {
   /// signature, when the caller knows it.
   uint64_t givenSignature = 0;
   bool haveGivenSignature = false;
+  /// Set by the caller: the part a division hands on, if it hands on one
+  /// only, is the next to be divided.  The division then carries its marks
+  /// over to it.
+  bool nextTakesHandedOn = false;
+  CarriedMarks carried;
+  /// The pieces of a split the carried marks are worked out anew for.
+  std::vector<CGraphCurveParam> touchedPieces;
+
   /// Handed out by a division that finished a region: the region's.
   uint64_t regionSignature = 0;
   bool haveRegionSignature = false;

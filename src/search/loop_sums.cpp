@@ -132,15 +132,31 @@ void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, 
   s.scaleErr += kU * (std::fabs(s.f) + std::fabs(s.fv) + std::fabs(s.fvv));
 }
 
+void PieceEndMemo::Note(const CGraphCurveParam& q, const CCurve2d* c) {
+  if (Find(q)) return;
+  Entry e;
+  e.piece = q;
+  e.haveCurve = c != nullptr;
+  if (c) {
+    e.start = c->StartPoint();
+    e.end = c->EndPoint();
+  }
+  entries_.push_back(e);
+}
+
 void LoopSumsCalc::AddJoint(const CGraphCurveParam& a, const CCurve2d* ca, const CGraphCurveParam& b,
                             const CCurve2d* cb, const CVec2<double>& origin, LoopSums& s) const {
+  AddJointAt(a, ca != nullptr, ca ? ca->EndPoint() : CVec2<double>(), b, cb != nullptr,
+             cb ? cb->StartPoint() : CVec2<double>(), origin, s);
+}
+
+void LoopSumsCalc::AddJointAt(const CGraphCurveParam& a, bool haveA, const CVec2<double>& p, const CGraphCurveParam& b,
+                              bool haveB, const CVec2<double>& q, const CVec2<double>& origin, LoopSums& s) const {
   if (IsClosedPair(a, b, d_)) ++s.closedPairs;
-  if (!ca || !cb) {
+  if (!haveA || !haveB) {
     ++s.wide;
     return;
   }
-  const CVec2<double> p = ca->EndPoint();
-  const CVec2<double> q = cb->StartPoint();
   // The kernel's own gap, to the bit: the repair accepts the loop only when
   // every one is within widest_.
   const double gap = (q - p).Length();
@@ -155,7 +171,7 @@ void LoopSumsCalc::AddJoint(const CGraphCurveParam& a, const CCurve2d* ca, const
 }
 
 LoopSums LoopSumsCalc::Run(const std::vector<CGraphCurveParam>& loop, std::size_t first, std::size_t count,
-                           const CVec2<double>& origin) const {
+                           const CVec2<double>& origin, PieceEndMemo* memo) const {
   LoopSums s;
   s.origin = origin;
   const std::size_t n = loop.size();
@@ -163,6 +179,7 @@ LoopSums LoopSumsCalc::Run(const std::vector<CGraphCurveParam>& loop, std::size_
   for (std::size_t k = 0; k < count; ++k) {
     const CGraphCurveParam& q = loop[(first + k) % n];
     KernelHold<CCurve2d> curve(q.GetPieceCurve());
+    if (memo && (k == 0 || k + 1 == count)) memo->Note(q, curve.get());
     AddPiece(curve.get(), origin, s);
     if (k > 0) AddJoint(loop[(first + k - 1) % n], prev.get(), q, curve.get(), origin, s);
     prev = std::move(curve);
@@ -170,12 +187,26 @@ LoopSums LoopSumsCalc::Run(const std::vector<CGraphCurveParam>& loop, std::size_
   return s;
 }
 
-LoopSums LoopSumsCalc::Joint(const CGraphCurveParam& a, const CGraphCurveParam& b, const CVec2<double>& origin) const {
+LoopSums LoopSumsCalc::Joint(const CGraphCurveParam& a, const CGraphCurveParam& b, const CVec2<double>& origin,
+                             PieceEndMemo* memo) const {
   LoopSums s;
   s.origin = origin;
-  KernelHold<CCurve2d> ca(a.GetPieceCurve());
-  KernelHold<CCurve2d> cb(b.GetPieceCurve());
-  AddJoint(a, ca.get(), b, cb.get(), origin, s);
+  const PieceEndMemo::Entry* ea = memo ? memo->Find(a) : nullptr;
+  const PieceEndMemo::Entry* eb = memo ? memo->Find(b) : nullptr;
+  if (ea && eb) {
+    AddJointAt(a, ea->haveCurve, ea->end, b, eb->haveCurve, eb->start, origin, s);
+    return s;
+  }
+  KernelHold<CCurve2d> ca(ea ? nullptr : a.GetPieceCurve());
+  KernelHold<CCurve2d> cb(eb ? nullptr : b.GetPieceCurve());
+  const bool haveA = ea ? ea->haveCurve : ca != nullptr;
+  const bool haveB = eb ? eb->haveCurve : cb != nullptr;
+  const CVec2<double> p = ea ? ea->end : (ca ? ca->EndPoint() : CVec2<double>());
+  const CVec2<double> q = eb ? eb->start : (cb ? cb->StartPoint() : CVec2<double>());
+  // Noting may move the entries found.
+  if (memo && !ea) memo->Note(a, ca.get());
+  if (memo && !eb) memo->Note(b, cb.get());
+  AddJointAt(a, haveA, p, b, haveB, q, origin, s);
   return s;
 }
 

@@ -47,6 +47,32 @@ struct LoopSums {
   void Merge(const LoopSums& o, int sign);
 };
 
+/// The end points of the first and last pieces of runs summed and of the
+/// pieces of joints, kept for the joints worked out beside them, which
+/// would make the pieces' curves again.
+class PieceEndMemo {
+ public:
+  void Clear() { entries_.clear(); }
+  /// Notes the ends of `q`, whose curve is `c` (null for none).
+  void Note(const CGraphCurveParam& q, const CCurve2d* c);
+  /// The entry noted for `q`, or null.
+  struct Entry {
+    CGraphCurveParam piece;
+    bool haveCurve = false;
+    CVec2<double> start;
+    CVec2<double> end;
+  };
+  const Entry* Find(const CGraphCurveParam& q) const {
+    for (const Entry& e : entries_) {
+      if (e.piece.curve == q.curve && e.piece.startPlace == q.startPlace && e.piece.endPlace == q.endPlace) return &e;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
 /// Works out sums of runs of pieces for a graph tolerance `d`.
 class LoopSumsCalc {
  public:
@@ -54,10 +80,13 @@ class LoopSumsCalc {
 
   /// The pieces of `count` pieces of `loop` from `first` on (indices taken
   /// round the loop) and the joints between them, not the joints at the ends.
+  /// With `memo`, the ends of the run's first and last pieces are noted.
   LoopSums Run(const std::vector<CGraphCurveParam>& loop, std::size_t first, std::size_t count,
-               const CVec2<double>& origin) const;
-  /// The joint from the end of `a` to the start of `b`.
-  LoopSums Joint(const CGraphCurveParam& a, const CGraphCurveParam& b, const CVec2<double>& origin) const;
+               const CVec2<double>& origin, PieceEndMemo* memo = nullptr) const;
+  /// The joint from the end of `a` to the start of `b`, taking the ends
+  /// noted in `memo` where it has them and noting those it makes.
+  LoopSums Joint(const CGraphCurveParam& a, const CGraphCurveParam& b, const CVec2<double>& origin,
+                 PieceEndMemo* memo = nullptr) const;
   /// The sums of the closed loop, about its first start point.
   LoopSums Closed(const std::vector<CGraphCurveParam>& loop) const;
 
@@ -72,6 +101,10 @@ class LoopSumsCalc {
   void AddPiece(const CCurve2d* curve, const CVec2<double>& origin, LoopSums& s) const;
   void AddJoint(const CGraphCurveParam& a, const CCurve2d* ca, const CGraphCurveParam& b, const CCurve2d* cb,
                 const CVec2<double>& origin, LoopSums& s) const;
+  // The same from the end point `p` of `a`'s curve and the start point `q`
+  // of `b`'s, for the curves that there are.
+  void AddJointAt(const CGraphCurveParam& a, bool haveA, const CVec2<double>& p, const CGraphCurveParam& b, bool haveB,
+                  const CVec2<double>& q, const CVec2<double>& origin, LoopSums& s) const;
 
   double d_;
   // The widest joint the repair accepts: its own tolerance, or the loop's

@@ -24,6 +24,8 @@ class PlaceMarkNotes {
     for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) it->first->SetIsPlaceDealed(it->second);
     journal_.clear();
   }
+  /// Forgets every noted mark, keeping the marks as they are.
+  void Forget() { journal_.clear(); }
   const std::vector<std::pair<CGraphPlace*, bool>>& Journal() const { return journal_; }
 
   // Scratch lists of CSearchGraph::GetNextCurveNoted.

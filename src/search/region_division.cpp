@@ -108,14 +108,20 @@ class RegionDivision {
     sig_ = scratch.haveGivenSignature ? scratch.givenSignature : LoopSignature(loop_);
     scratch.haveGivenSignature = false;
     scratch.haveRegionSignature = false;
+    carried_ = scratch.carried.CarriedFor(loop_) && rec.loopCurveParams.empty();
+    if (scratch.carried.Active() && !carried_) scratch.carried.Release();
+    workAtStart_ = work_.size();
   }
 
   ~RegionDivision() { scratch_.spareIndex.Swap(index_); }
 
   End Run() {
-    for (const CGraphCurveParam& q : loop_) {
-      if (q.startPlace) Undeal(q.startPlace->twin);
-      if (q.endPlace) Undeal(q.endPlace->twin);
+    // Carried marks have the places across the loop's open already.
+    if (!carried_) {
+      for (const CGraphCurveParam& q : loop_) {
+        if (q.startPlace) Undeal(q.startPlace->twin);
+        if (q.endPlace) Undeal(q.endPlace->twin);
+      }
     }
     // Loops found hanging inside by an earlier division came along with
     // this part: a chord must not find them, or faces inside them, again.
@@ -124,11 +130,19 @@ class RegionDivision {
       g_.CloseCutOffLoop(inner, notes_);
     }
     const End end = Scan();
+    if (end == End::kFinished && HandsOnOnePart()) {
+      scratch_.carried.HandOn(notes_, loop_, work_.back().curveParams, scratch_.touchedPieces);
+      CheckFollowedSignature(loop_, sig_, "a region");
+      scratch_.regionSignature = sig_;
+      scratch_.haveRegionSignature = true;
+      return end;
+    }
     // The marks made on the way are this division's working state: the
     // parts it queued are divided later from a clean state, so that marks
     // left inside a loop it cut off cannot hide that loop's own chords.
     // Only a finished region's pieces stay dealt.
     notes_.Undo();
+    if (scratch_.carried.Active()) scratch_.carried.Release();
     if (end == End::kFinished) {
       for (const CGraphCurveParam& q : loop_) {
         if (q.startPlace) q.startPlace->SetIsPlaceDealed(true);
@@ -142,6 +156,14 @@ class RegionDivision {
   }
 
  private:
+  // Whether the one record this division queued is the part beyond its
+  // one split, which the next division takes up with the marks carried.
+  bool HandsOnOnePart() const {
+    return scratch_.nextTakesHandedOn && handedOn_ && work_.size() == workAtStart_ + 1 &&
+           work_.back().curveParams.data() == handedOn_ && work_.back().loopCurveParams.empty() &&
+           !work_.back().curveParams.empty();
+  }
+
   enum class Spike { kNone, kRequeued, kDropped };
   enum class Chord { kAbandoned, kBackAtB, kSplit };
 
@@ -792,6 +814,10 @@ class RegionDivision {
     std::vector<CGraphCurveParam>& y = beyond.curveParams;
     StartPointIndex yIndex;
     bool haveYIndex = false;
+    // Only the first split can hand its part on: the loop counted for
+    // carried marks is the one the division began with.
+    const bool handOn = sure && ny > n - ny && !splitOff_;
+    if (handOn) scratch_.carried.NoteSplit(loop_, m, n - ny, joints, before, rw, carried_, scratch_.touchedPieces);
     if (sure && ny > n - ny) {
       // The longer part beyond keeps the loop's list, cut down in place, and
       // the loop in hand is made anew: a copy of the remainder at each split
@@ -856,7 +882,12 @@ class RegionDivision {
       }
     }
     for (const CGraphCurveParam& q : loop_) UndealEnds(q);
-    for (const CGraphCurveParam& q : y) UndealEnds(q);
+    if (handOn && carried_) {
+      scratch_.carried.OpenPart(notes_, scratch_.touchedPieces);
+    } else {
+      for (const CGraphCurveParam& q : y) UndealEnds(q);
+    }
+    if (handOn) handedOn_ = y.data();
     if (!rec_.loopCurveParams.empty()) HandOnInnerLoops(beyond);
     CheckFollowedSignature(loop_, handSig, "the loop in hand");
     // The repair may have changed the part: its signature and sums are then
@@ -926,29 +957,38 @@ class RegionDivision {
     const std::size_t ns = n - ny;
     const std::size_t yFirst = (h + 1) % n;
     const std::size_t yLast = (m + n - 1) % n;
-    LoopSums ends = sumsCalc_.Joint(loop_[h], loop_[yFirst], o);
-    ends.Merge(sumsCalc_.Joint(loop_[yLast], loop_[m], o), 1);
+    // The runs first, so that the joints beside them find their end pieces
+    // made already.
+    PieceEndMemo& memo = scratch_.pieceEnds;
+    memo.Clear();
+    const bool yShorter = ny <= ns;
+    const LoopSums shortRun =
+        yShorter ? sumsCalc_.Run(loop_, yFirst, ny, o, &memo) : sumsCalc_.Run(loop_, m, ns, o, &memo);
+    const LoopSums rwRun = sumsCalc_.Run(rw, 0, rw.size(), o, &memo);
+    const LoopSums wRun = sumsCalc_.Run(w, 0, w.size(), o, &memo);
+    LoopSums ends = sumsCalc_.Joint(loop_[h], loop_[yFirst], o, &memo);
+    ends.Merge(sumsCalc_.Joint(loop_[yLast], loop_[m], o, &memo), 1);
     LoopSums rest = whole;
     rest.Merge(ends, -1);
     LoopSums yRun;
     LoopSums sRun;
-    if (ny <= ns) {
-      yRun = sumsCalc_.Run(loop_, yFirst, ny, o);
+    if (yShorter) {
+      yRun = shortRun;
       sRun = rest;
       sRun.Merge(yRun, -1);
     } else {
-      sRun = sumsCalc_.Run(loop_, m, ns, o);
+      sRun = shortRun;
       yRun = rest;
       yRun.Merge(sRun, -1);
     }
     beyond = yRun;
-    beyond.Merge(sumsCalc_.Run(rw, 0, rw.size(), o), 1);
-    beyond.Merge(sumsCalc_.Joint(loop_[yLast], rw.front(), o), 1);
-    beyond.Merge(sumsCalc_.Joint(rw.back(), loop_[yFirst], o), 1);
+    beyond.Merge(rwRun, 1);
+    beyond.Merge(sumsCalc_.Joint(loop_[yLast], rw.front(), o, &memo), 1);
+    beyond.Merge(sumsCalc_.Joint(rw.back(), loop_[yFirst], o, &memo), 1);
     hand = sRun;
-    hand.Merge(sumsCalc_.Run(w, 0, w.size(), o), 1);
-    hand.Merge(sumsCalc_.Joint(loop_[h], w.front(), o), 1);
-    hand.Merge(sumsCalc_.Joint(w.back(), loop_[m], o), 1);
+    hand.Merge(wRun, 1);
+    hand.Merge(sumsCalc_.Joint(loop_[h], w.front(), o, &memo), 1);
+    hand.Merge(sumsCalc_.Joint(w.back(), loop_[m], o, &memo), 1);
     beyond.origin = o;
     hand.origin = o;
   }
@@ -995,6 +1035,12 @@ class RegionDivision {
 #endif
     return true;
   }
+
+  // The division started from marks carried over for its loop.
+  bool carried_ = false;
+  std::size_t workAtStart_ = 0;
+  // The list of the part beyond the split that can be handed on.
+  const CGraphCurveParam* handedOn_ = nullptr;
 
   CSearchGraph& g_;
   CSearchPolygon& rec_;

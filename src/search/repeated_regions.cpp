@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "qel/kernel/polygon.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
+#include "search/cell_table.h"
 #include "search/search_limits.h"
 
 namespace qel {
@@ -102,13 +102,6 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
   // of cells a few tolerances wide: a region and its repeat lie in the same
   // cell or in neighbouring ones.
   const double cell = 4.0 * distEpsilon;
-  using CellKey = std::pair<int64_t, int64_t>;
-  struct KeyHash {
-    std::size_t operator()(const CellKey& k) const {
-      const uint64_t h = static_cast<uint64_t>(k.first) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(k.second);
-      return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-  };
   // Each cell holds its regions as a chain through `next`, in the order
   // they were kept: a list of its own per cell would be an allocation per
   // region on a drawing of many small ones.
@@ -117,8 +110,8 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
     std::size_t head;
     std::size_t tail;
   };
-  std::unordered_map<CellKey, Chain, KeyHash> cells;
-  cells.reserve(polygons.size() - first);
+  CellTable<Chain> cells;
+  cells.Reserve(polygons.size() - first);
   std::vector<std::size_t> next;
   next.reserve(polygons.size() - first);
   auto cellOf = [&](double v, int64_t& k) {
@@ -156,9 +149,9 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
     bool repeat = false;
     for (int64_t dx = -1; keyed && dx <= 1 && !repeat; ++dx) {
       for (int64_t dy = -1; dy <= 1 && !repeat; ++dy) {
-        auto it = cells.find(CellKey(kx + dx, ky + dy));
-        if (it == cells.end()) continue;
-        for (std::size_t j = it->second.head; j != kNone; j = next[j - first]) {
+        const Chain* chain = cells.Find(kx + dx, ky + dy);
+        if (!chain) continue;
+        for (std::size_t j = chain->head; j != kNone; j = next[j - first]) {
           CLoop* b = polygons[j].polygon->GetLoop(0);
           Measure& mb = measures[j - first];
           // Equal outlines differ in area by rounding only, far below the
@@ -189,10 +182,11 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
     if (kept != i) polygons[kept] = std::move(polygons[i]);
     next.push_back(kNone);
     if (keyed) {
-      auto placed = cells.emplace(CellKey(kx, ky), Chain{kept, kept});
-      if (!placed.second) {
-        next[placed.first->second.tail - first] = kept;
-        placed.first->second.tail = kept;
+      bool added = false;
+      Chain& chain = cells.Emplace(kx, ky, Chain{kept, kept}, added);
+      if (!added) {
+        next[chain.tail - first] = kept;
+        chain.tail = kept;
       }
     }
     measures.push_back(ma);
