@@ -4,6 +4,7 @@
 // first-out work list, and each region finally gets its polygon and, as
 // holes, the islands that lie directly inside it.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "search/division_scratch.h"
 #include "search/island_nesting.h"
 #include "search/loop_signature.h"
+#include "search/loop_sums.h"
 #include "search/signature_set.h"
 #include "search/start_point_scan.h"
 
@@ -90,6 +92,14 @@ class DivisionProgress {
   double told_ = 0.0;
 };
 
+// The area the outer boundaries enclose together, each taken positive.
+double OutlinesArea(const std::vector<CSearchPolygon>& islands, double tol) {
+  const LoopSumsCalc sums(tol);
+  double area = 0.0;
+  for (const CSearchPolygon& island : islands) area += std::fabs(sums.Closed(island.curveParams).area);
+  return area;
+}
+
 }  // namespace
 
 void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
@@ -117,7 +127,8 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   DivisionScratch& scratch = *divisionScratch;
   // Left by a search that stopped with records queued.
   scratch.queuedSums.clear();
-  auto divide = [&](CSearchPolygon rec) {
+  scratch.outlinesArea = OutlinesArea(islands, distEpsilon);
+  auto divide = [&](CSearchPolygon rec, bool outline) {
     // A part queued by a division comes with its signature.
     const DivisionScratch::QueuedSums* queued = scratch.Queued(rec.curveParams);
     const uint64_t sig = queued ? queued->signature : LoopSignature(rec.curveParams);
@@ -128,6 +139,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     }
     scratch.givenSignature = sig;
     scratch.haveGivenSignature = true;
+    scratch.givenOutline = outline;
     const bool wasEmpty = work.empty();
     auto last = wasEmpty ? work.end() : std::prev(work.end());
     const std::size_t before = polygons.size();
@@ -143,7 +155,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     }
     ShrinkFinished(polygons.back());
   };
-  for (const CSearchPolygon& island : islands) divide(island);
+  for (const CSearchPolygon& island : islands) divide(island, true);
   // Every division finishes a region, drops its loop or hands on smaller
   // parts; no honest search comes near this many divisions per piece.
   const int64_t maxDivisions = search_detail::StepBudget(pieceCount);
@@ -155,7 +167,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     if (!SpendSearchStep()) break;
     // The front record is removed right after its division, which only
     // appends at the back: it can be handed over instead of copied.
-    divide(std::move(work.front()));
+    divide(std::move(work.front()), false);
     work.pop_front();
   }
 

@@ -25,6 +25,7 @@
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
+#include "result/loop_tolerance.h"
 #include "search/division_scratch.h"
 #include "search/loop_signature.h"
 #include "search/loop_sums.h"
@@ -124,6 +125,8 @@ class RegionDivision {
     sig_ = scratch.haveGivenSignature ? scratch.givenSignature : LoopSignature(loop_);
     scratch.haveGivenSignature = false;
     scratch.haveRegionSignature = false;
+    outline_ = scratch.givenOutline;
+    scratch.givenOutline = false;
   }
 
   ~RegionDivision() { scratch_.spareIndex.Swap(index_); }
@@ -730,6 +733,7 @@ class RegionDivision {
     }
     auto giveUp = [&]() {
       if (moved) {
+        haveSums_ = false;
         for (int k = 0; k < 4; ++k) {
           if (std::find(joints, joints + k, joints[k]) == joints + k) MovedInIndex(loop_[joints[k]], before[k]);
         }
@@ -764,6 +768,7 @@ class RegionDivision {
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
     const bool sure = summed && SurelyKept(h, m, rw, ySums);
+    if (sure && LeavesHandInsideOut(ySums.area)) return giveUp();
     CSearchPolygon beyond;
     std::vector<CGraphCurveParam>& y = beyond.curveParams;
     StartPointIndex yIndex;
@@ -815,7 +820,9 @@ class RegionDivision {
         // parts were the face beside the sliver once more and that face with
         // the sliver.
         const double signedArea = sumsCalc_.Closed(y).area;
-        if (!g_.AdjustToAnticlosewiseCurveParam(y) || signedArea < 0.0) return giveUp();
+        if (!g_.AdjustToAnticlosewiseCurveParam(y) || signedArea < 0.0 || LeavesHandInsideOut(signedArea)) {
+          return giveUp();
+        }
       }
       if (haveIndex_) {
         index_.AddRun(loop_, (h + 1) % n, ny, false);
@@ -851,6 +858,28 @@ class RegionDivision {
     chordLength = w.size();
     splitOff_ = true;
     return Chord::kSplit;
+  }
+
+  // Whether a part beyond of area `beyondArea` would leave the loop in hand
+  // clockwise: a chord inside the loop leaves both parts less than the
+  // whole.  Through a junction spread over the tolerance, the leftmost turn
+  // from a piece that runs inside the junction can leave on the loop's
+  // outside and come back round a neighbouring face; split along it, the
+  // loop in hand turned inside out and was lost, and the part beyond came
+  // out as that face again with the loop's own piece of it.  A sliver that
+  // holds area beyond its rounding is left to the split: the part beyond is
+  // the face beside with the sliver in it, which keeps the sliver's area,
+  // and the face without it goes as a repeat.  One that holds none adds
+  // nothing to the face, and the part beyond only brings faces back.
+  bool LeavesHandInsideOut(double beyondArea) {
+    const LoopSums& whole = InHandSums();
+    const double slack = kThinLoopFactor * eps_ * whole.length;
+    if (!(beyondArea > whole.area + slack)) return false;
+    // Round an outer boundary not yet split, a chord enclosing more than
+    // all the outer boundaries together closes a face none of them holds:
+    // the outer walk left it out, and the split keeps it.
+    if (outline_ && !splitOff_ && beyondArea > scratch_.outlinesArea + slack) return false;
+    return whole.area >= slack || !(whole.area > whole.areaErr);
   }
 
   // The part beyond a chord landing at loop_[m] from the end of loop_[h]:
@@ -982,6 +1011,8 @@ class RegionDivision {
   bool retry_ = false;
   // A chord has split a part off the loop in hand.
   bool splitOff_ = false;
+  // The record is an outer boundary as the outer walk found it.
+  bool outline_ = false;
   CGraphCurveParam retryPiece_;
   // The piece last taken back off a chord that closed a loop.
   CGraphPlace* s1_ = nullptr;
