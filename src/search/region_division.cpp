@@ -70,20 +70,33 @@ bool RunsAlongPiece(const CGraphCurveParam& a, const CGraphCurveParam& b, double
 
 using search_detail::InPlaceList;
 
-// The first place of `c`'s list that crosses `other`, or null.
-CGraphPlace* FirstPlaceCrossing(CGraphCurve* c, const CGraphCurve* other) {
+// The place of `c`'s list that crosses `other` nearest `x`, or null.  Two
+// curves can cross more than once (a line through both ends of an arc): the
+// first crossing in the list may be the far one.
+CGraphPlace* CrossingNearest(CGraphCurve* c, const CGraphCurve* other, const CVec2<double>& x) {
   if (!c) return nullptr;
+  CGraphPlace* best = nullptr;
+  double bestSq = 0.0;
   for (CGraphPlace* q : *c->GetPlaceList()) {
-    if (q->otherCurve == other) return q;
+    if (q->otherCurve != other) continue;
+    const CVec2<double> d = q->point - x;
+    const double sq = d.x * d.x + d.y * d.y;
+    if (!best || sq < bestSq) {
+      best = q;
+      bestSq = sq;
+    }
   }
-  return nullptr;
+  return best;
 }
 
-// The first place of `from` crossing `to`, looked for only when `to` has a
-// place crossing `from` back.
-CGraphPlace* MutualCrossing(CGraphCurve* from, CGraphCurve* to) {
-  if (!FirstPlaceCrossing(to, from)) return nullptr;
-  return FirstPlaceCrossing(from, to);
+// The place of `from` crossing `to` nearest `x`, when `to` has a place
+// crossing `from` back and both lie within `reach` of `x`: the curves may
+// cross only far off, where a shortcut would jump.
+CGraphPlace* MutualCrossing(CGraphCurve* from, CGraphCurve* to, const CVec2<double>& x, double reach) {
+  const CGraphPlace* back = CrossingNearest(to, from, x);
+  CGraphPlace* q = CrossingNearest(from, to, x);
+  if (!back || !q || !WithinDistance(back->point, x, reach) || !WithinDistance(q->point, x, reach)) return nullptr;
+  return q;
 }
 
 bool Near(const CGraphPlace* a, const CGraphPlace* b, double tol) {
@@ -226,31 +239,39 @@ class RegionDivision {
     int kind = 0;
     if (!g_.IsCurveParamOverlap(a, b, kind, eps_)) return Spike::kNone;
 
+    // The shortcut joins the pieces either side of the spike at their
+    // crossing where it leaves the loop.
     if (kind == kCurvesCoincide) {
       if (n == 2) return Spike::kDropped;
-      CGraphPlace* q = MutualCrossing(bn.curve, pm.curve);
+      if (!pm.endPlace) return Spike::kNone;
+      const CVec2<double> base = pm.endPlace->point;
+      CGraphPlace* q = MutualCrossing(bn.curve, pm.curve, base, kJunctionReach * eps_);
       if (!q) return Spike::kNone;
       CGraphCurveParam shortcut(bn.curve, q, bn.endPlace);
-      if (g_.CompareCurveParam(pm, a, shortcut, true) != 1 || !CSearchGraph::JoinAtCrossPlaces(pm, bn)) {
-        return Spike::kNone;
-      }
+      if (g_.CompareCurveParam(pm, a, shortcut, true) != 1) return Spike::kNone;
+      pm.endPlace = CrossingNearest(pm.curve, bn.curve, base);
+      bn.startPlace = q;
       // A, then B (which follows it, or is the first piece when A is last).
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h));
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(ib > h ? h : 0));
     } else if (kind == kCurveFirstInSecond) {
-      CGraphPlace* q = MutualCrossing(b.curve, pm.curve);
+      if (!pm.endPlace) return Spike::kNone;
+      const CVec2<double> base = pm.endPlace->point;
+      CGraphPlace* q = MutualCrossing(b.curve, pm.curve, base, kJunctionReach * eps_);
       if (!q) return Spike::kNone;
       CGraphCurveParam shortcut(b.curve, q, b.endPlace);
       if (g_.CompareCurveParam(pm, a, shortcut, true) != 1) return Spike::kNone;
-      pm.endPlace = FirstPlaceCrossing(pm.curve, b.curve);
+      pm.endPlace = CrossingNearest(pm.curve, b.curve, base);
       loop_[ib].startPlace = q;
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h));
     } else if (kind == kCurveSecondInFirst) {
-      CGraphPlace* q = MutualCrossing(bn.curve, a.curve);
+      if (!bn.startPlace) return Spike::kNone;
+      const CVec2<double> base = bn.startPlace->point;
+      CGraphPlace* q = MutualCrossing(bn.curve, a.curve, base, kJunctionReach * eps_);
       if (!q) return Spike::kNone;
       CGraphCurveParam shortcut(bn.curve, q, bn.endPlace);
       if (g_.CompareCurveParam(a, b, shortcut, true) != 1) return Spike::kNone;
-      loop_[h].endPlace = FirstPlaceCrossing(a.curve, bn.curve);
+      loop_[h].endPlace = CrossingNearest(a.curve, bn.curve, base);
       bn.startPlace = q;
       loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(ib));
     } else {
