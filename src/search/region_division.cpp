@@ -894,8 +894,10 @@ class RegionDivision {
   // nothing to the face, and the part beyond only brings faces back.
   bool LeavesHandInsideOut(double beyondArea) {
     const LoopSums& whole = InHandSums();
+    // The parts' areas add up to the whole's but for the joints at the
+    // chord's ends, which close gaps within the tolerance.
+    if (!(beyondArea > whole.area + eps_ * eps_)) return false;
     const double slack = kThinLoopFactor * eps_ * whole.length;
-    if (!(beyondArea > whole.area + slack)) return false;
     // Round an outer boundary not yet split, a chord enclosing more than
     // all the outer boundaries together closes a face none of them holds:
     // the outer walk left it out, and the split keeps it.
