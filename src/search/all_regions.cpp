@@ -4,6 +4,7 @@
 // first-out work list, and each region finally gets its polygon and, as
 // holes, the islands that lie directly inside it.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "search/division_scratch.h"
 #include "search/island_nesting.h"
 #include "search/loop_signature.h"
+#include "search/loop_sums.h"
 #include "search/signature_set.h"
 #include "search/start_point_scan.h"
 
@@ -90,6 +92,14 @@ class DivisionProgress {
   double told_ = 0.0;
 };
 
+// The area the outer boundaries enclose together, each taken positive.
+double OutlinesArea(const std::vector<CSearchPolygon>& islands, double tol) {
+  const LoopSumsCalc sums(tol);
+  double area = 0.0;
+  for (const CSearchPolygon& island : islands) area += std::fabs(sums.Closed(island.curveParams).area);
+  return area;
+}
+
 }  // namespace
 
 void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
@@ -117,9 +127,11 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   DivisionScratch& scratch = *divisionScratch;
   // Left by a search that stopped with records queued.
   scratch.queuedSums.clear();
+  scratch.outlinesArea = OutlinesArea(islands, distEpsilon);
+  // `outline`: the record is an outer boundary as the outer walk found it.
   // `handedOnNext`: a part this division hands on alone is the next one
   // divided.
-  auto divide = [&](CSearchPolygon rec, bool handedOnNext) {
+  auto divide = [&](CSearchPolygon rec, bool outline, bool handedOnNext) {
     // A part queued by a division comes with its signature.
     const DivisionScratch::QueuedSums* queued = scratch.Queued(rec.curveParams);
     const uint64_t sig = queued ? queued->signature : LoopSignature(rec.curveParams);
@@ -131,6 +143,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     }
     scratch.givenSignature = sig;
     scratch.haveGivenSignature = true;
+    scratch.givenOutline = outline;
     const bool wasEmpty = work.empty();
     auto last = wasEmpty ? work.end() : std::prev(work.end());
     const std::size_t before = polygons.size();
@@ -148,7 +161,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     }
     ShrinkFinished(polygons.back());
   };
-  for (std::size_t i = 0; i < islands.size(); ++i) divide(islands[i], i + 1 == islands.size() && work.empty());
+  for (std::size_t i = 0; i < islands.size(); ++i) divide(islands[i], true, i + 1 == islands.size() && work.empty());
   // Every division finishes a region, drops its loop or hands on smaller
   // parts; no honest search comes near this many divisions per piece.
   const int64_t maxDivisions = search_detail::StepBudget(pieceCount);
@@ -161,7 +174,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     // The front record is removed right after its division, which only
     // appends at the back: it can be handed over instead of copied.
     // The front record stays listed until its division is over.
-    divide(std::move(work.front()), work.size() == 1);
+    divide(std::move(work.front()), false, work.size() == 1);
     work.pop_front();
   }
   if (scratch.carried.Active()) scratch.carried.Release();

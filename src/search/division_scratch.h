@@ -108,6 +108,11 @@ struct DivisionScratch {
   /// The pieces of a split the carried marks are worked out anew for.
   std::vector<CGraphCurveParam> touchedPieces;
 
+  /// Handed in with the record to divide, taken by the division: whether it
+  /// is an outer boundary as the outer walk found it, not a part of one.
+  bool givenOutline = false;
+  /// The area the outer boundaries of the search under way enclose together.
+  double outlinesArea = 0.0;
   /// Handed out by a division that finished a region: the region's.
   uint64_t regionSignature = 0;
   bool haveRegionSignature = false;

@@ -25,6 +25,7 @@
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
+#include "result/loop_tolerance.h"
 #include "search/division_scratch.h"
 #include "search/loop_signature.h"
 #include "search/loop_sums.h"
@@ -111,6 +112,8 @@ class RegionDivision {
     carried_ = scratch.carried.CarriedFor(loop_) && rec.loopCurveParams.empty();
     if (scratch.carried.Active() && !carried_) scratch.carried.Release();
     workAtStart_ = work_.size();
+    outline_ = scratch.givenOutline;
+    scratch.givenOutline = false;
   }
 
   ~RegionDivision() { scratch_.spareIndex.Swap(index_); }
@@ -216,10 +219,15 @@ class RegionDivision {
   }
 
   // The place of `from` at its crossing with `to` nearest `x`, looked for
-  // only when `to` has a place crossing `from` back.
+  // only when `to` has a place crossing `from` back.  Both must lie in the
+  // junction at `x`: curves that cross only far off (a half circle's
+  // diameter and its arc) leave no spike to cut there.
   static CGraphPlace* MutualCrossing(CGraphCurve* from, CGraphCurve* to, const CVec2<double>& x, double tol) {
-    if (!CSearchGraph::CrossPlaceNear(to, from, x, tol)) return nullptr;
-    return CSearchGraph::CrossPlaceNear(from, to, x, tol);
+    const CGraphPlace* back = CSearchGraph::CrossPlaceNear(to, from, x, tol);
+    CGraphPlace* q = CSearchGraph::CrossPlaceNear(from, to, x, tol);
+    const double reach = kJunctionReach * tol;
+    if (!back || !q || !WithinDistance(back->point, x, reach) || !WithinDistance(q->point, x, reach)) return nullptr;
+    return q;
   }
 
   // Spike removal at index h, where B runs back over A: kRequeued when the
@@ -772,6 +780,7 @@ class RegionDivision {
     }
     auto giveUp = [&]() {
       if (moved) {
+        haveSums_ = false;
         for (int k = 0; k < 4; ++k) {
           if (std::find(joints, joints + k, joints[k]) == joints + k) MovedInIndex(loop_[joints[k]], before[k]);
         }
@@ -810,6 +819,7 @@ class RegionDivision {
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
     const bool sure = summed && SurelyKept(h, m, rw, ySums);
+    if (sure && LeavesHandInsideOut(ySums.area)) return giveUp();
     CSearchPolygon beyond;
     std::vector<CGraphCurveParam>& y = beyond.curveParams;
     StartPointIndex yIndex;
@@ -865,7 +875,9 @@ class RegionDivision {
         // parts were the face beside the sliver once more and that face with
         // the sliver.
         const double signedArea = sumsCalc_.Closed(y).area;
-        if (!g_.AdjustToAnticlosewiseCurveParam(y) || signedArea < 0.0) return giveUp();
+        if (!g_.AdjustToAnticlosewiseCurveParam(y) || signedArea < 0.0 || LeavesHandInsideOut(signedArea)) {
+          return giveUp();
+        }
       }
       if (haveIndex_) {
         index_.AddRun(loop_, (h + 1) % n, ny, false);
@@ -906,6 +918,30 @@ class RegionDivision {
     chordLength = w.size();
     splitOff_ = true;
     return Chord::kSplit;
+  }
+
+  // Whether a part beyond of area `beyondArea` would leave the loop in hand
+  // clockwise: a chord inside the loop leaves both parts less than the
+  // whole.  Through a junction spread over the tolerance, the leftmost turn
+  // from a piece that runs inside the junction can leave on the loop's
+  // outside and come back round a neighbouring face; split along it, the
+  // loop in hand turned inside out and was lost, and the part beyond came
+  // out as that face again with the loop's own piece of it.  A sliver that
+  // holds area beyond its rounding is left to the split: the part beyond is
+  // the face beside with the sliver in it, which keeps the sliver's area,
+  // and the face without it goes as a repeat.  One that holds none adds
+  // nothing to the face, and the part beyond only brings faces back.
+  bool LeavesHandInsideOut(double beyondArea) {
+    const LoopSums& whole = InHandSums();
+    // The parts' areas add up to the whole's but for the joints at the
+    // chord's ends, which close gaps within the tolerance.
+    if (!(beyondArea > whole.area + eps_ * eps_)) return false;
+    const double slack = kThinLoopFactor * eps_ * whole.length;
+    // Round an outer boundary not yet split, a chord enclosing more than
+    // all the outer boundaries together closes a face none of them holds:
+    // the outer walk left it out, and the split keeps it.
+    if (outline_ && !splitOff_ && beyondArea > scratch_.outlinesArea + slack) return false;
+    return whole.area >= slack || !(whole.area > whole.areaErr);
   }
 
   // The part beyond a chord landing at loop_[m] from the end of loop_[h]:
@@ -1052,6 +1088,8 @@ class RegionDivision {
   bool retry_ = false;
   // A chord has split a part off the loop in hand.
   bool splitOff_ = false;
+  // The record is an outer boundary as the outer walk found it.
+  bool outline_ = false;
   CGraphCurveParam retryPiece_;
   // The piece last taken back off a chord that closed a loop.
   CGraphPlace* s1_ = nullptr;

@@ -231,6 +231,25 @@ std::vector<BoundedDrawing> JunctionDrawings() {
       {"ArcOfTheToleranceRoundACornerCrossingTheDiagonalInsideTheJunction",
        "L 1 0 1 1 / L 0 1 1 0 / L 7.041447400797564e-09 4.77830976247673e-299 1 0 / A 1 0 0.001 0 180 / L 1 1 0 0",
        1e-3, true},
+      // A circle and its copy 1.1 tolerances to the right touch bottoms in
+      // one junction spread over two places, where a half circle of 0.9
+      // tolerances hangs and the radius starts.  From the crescent between
+      // the circles the leftmost turn in that junction left along the left
+      // circle's outside and came back over its top: the disc came out twice
+      // more.
+      {"CrescentBetweenACircleAndItsNearCopyIsNotSplitRoundTheDisc",
+       "A 0 1 1 0 180 / A 0 1 1 180 360 / L 0 0 0 1 / A 0 9e-04 9e-04 180 360 / "
+       "A 0.0011 0.999999999999 0.999999999999 0 180 / A 0.0011 0.999999999999 0.999999999999 180 360",
+       1e-3, true},
+      // Circles and half circles of half a tolerance to 1.1 at the centre of
+      // a unit circle, with the radius along y = 0 and the diagonal in to the
+      // centre: from the small face between them a chord left along the
+      // diagonal and came back along the radius, round the sector outside
+      // the face, which came out twice.
+      {"SmallFaceAtACircleCentreIsNotSplitRoundTheSectorBeside",
+       "L 0 0 1 0 / A 0 0 1 0 180 / A 0 0 1 180 360 / A 0 0 5e-04 180 360 / A 5e-04 5e-04 5e-04 0 180 / "
+       "A 0 0 0.0011 0 180 / A 0 0 0.0011 180 360 / L 1 1 0 0",
+       1e-3, true},
   };
 }
 
