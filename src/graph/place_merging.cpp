@@ -237,12 +237,17 @@ bool StaysNear(CGraphCurve* x, double t0, double t1, CGraphCurve* y, double eps)
 // Whether the graph curve bends: an arc or an elliptic arc, not a line.
 bool Bends(const CGraphCurve* c) { return c->curve && c->curve->Type() != kCurveLine; }
 
-// Whether `q`, a place of `x`, lies inside both curves, away from their ends.
-bool InsideBoth(CGraphCurve* x, const CGraphPlace* q, double eps) {
-  const CCurve2d* cx = x->curve;
-  const CCurve2d* cy = q->otherCurve->curve;
-  return !WithinDistance(q->point, cx->StartPoint(), eps) && !WithinDistance(q->point, cx->EndPoint(), eps) &&
-         !WithinDistance(q->twin->point, cy->StartPoint(), eps) && !WithinDistance(q->twin->point, cy->EndPoint(), eps);
+// The ends of two curves X and Y, evaluated once for all the places of X
+// that MeetingAlongContact looks at.
+struct EndsOfBoth {
+  CVec2<double> xStart, xEnd, yStart, yEnd;
+};
+
+// Whether `q`, a place of X crossing Y, lies inside both curves, away from
+// their ends.
+bool InsideBoth(const EndsOfBoth& ends, const CGraphPlace* q, double eps) {
+  return !WithinDistance(q->point, ends.xStart, eps) && !WithinDistance(q->point, ends.xEnd, eps) &&
+         !WithinDistance(q->twin->point, ends.yStart, eps) && !WithinDistance(q->twin->point, ends.yEnd, eps);
 }
 
 // The place where `x` already touches `y` farther along one contact with it
@@ -253,10 +258,14 @@ bool InsideBoth(CGraphCurve* x, const CGraphPlace* q, double eps) {
 // and where they cross there is a point of its own.
 CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCurve* y, double eps) {
   if (!Bends(x) || !Bends(y)) return nullptr;
+  const EndsOfBoth ends{x->curve->StartPoint(), x->curve->EndPoint(), y->curve->StartPoint(), y->curve->EndPoint()};
   CGraphPlace* best = nullptr;
   for (CGraphPlace* q : *x->GetPlaceList()) {
-    if (q->otherCurve != y || !q->twin || CrossesClearly(x, q) || !InsideBoth(x, q, eps)) continue;
+    if (q->otherCurve != y || !q->twin) continue;
+    // Only a place nearer than the best so far can take its place: that is
+    // asked first, the tests after it evaluate the curves.
     if (best && std::fabs(q->t - at->t) >= std::fabs(best->t - at->t)) continue;
+    if (CrossesClearly(x, q) || !InsideBoth(ends, q, eps)) continue;
     if (StaysNear(x, q->t, at->t, y, eps)) best = q;
   }
   return best;
