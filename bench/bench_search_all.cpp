@@ -2,10 +2,12 @@
 // ((K-1)^2 cells), random segments at a fixed density (one large tangled
 // group and many small ones), random circles at a fixed density and copies
 // of one line (junctions of as many curves as there are copies), such
-// copies through a circle (dead ends at every copy's ends), and
-// separate squares (as many islands as regions).  The
-// graph is built once per size; each iteration is one search, releasing the
-// polygons it returns.  "s_per_region" is the time of one search divided by
+// copies through a circle (dead ends at every copy's ends), copies of one
+// circle crossed by a line, and separate squares (as many islands as
+// regions).  The graph is built once per size; each iteration is one search,
+// releasing the polygons it returns.  The FirstSearch rows draw the graph
+// afresh for each iteration and time its first search, which repairs the
+// places first.  "s_per_region" is the time of one search divided by
 // the number of regions it found.  "held_B_per_region" is the heap the
 // returned records hold per region (read with mallinfo2 before they are
 // released); the ...KeepingPieces variants keep the piece lists, whose
@@ -118,6 +120,39 @@ void DrawCopiesThroughCircle(CSearchGraph& g, int n) {
   for (int i = 0; i < n; ++i) g.AddLine(Pt(0, 0), Pt(1, 1));
 }
 
+// n copies of one circle with a line across it: both ends of every half
+// circle are a junction of 2n curves, and the line crosses all the copies at
+// two more.
+void DrawCopiesOfOneCircle(CSearchGraph& g, int n) {
+  for (int i = 0; i < n; ++i) g.AddCurve(new qel::CArc2d(Pt(0, 0), 1.0), false);
+  g.AddLine(Pt(-2, 0.5), Pt(2, 0.5));
+}
+
+// As RunSearch, but each iteration searches a graph drawn afresh, so that
+// the repair of the places before the first search is timed with it (the
+// drawing is not).
+template <class Draw>
+void RunFirstSearch(benchmark::State& state, Draw draw) {
+  const int n = static_cast<int>(state.range(0));
+  size_t found = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CSearchGraph g;
+    draw(g, n);
+    state.ResumeTiming();
+    std::vector<CSearchPolygon> recs;
+    g.SearchPolygons(recs);
+    found = recs.size();
+    for (CSearchPolygon& r : recs) r.Free();
+    state.PauseTiming();
+    if (g.GetSearchStatus() != CSearchGraph::SearchStatus::kComplete) state.SkipWithError("stopped at the work bound");
+    state.counters["curves"] = static_cast<double>(g.GetCurveCount());
+    g.Clear();
+    state.ResumeTiming();
+  }
+  state.counters["regions"] = static_cast<double>(found);
+}
+
 // K x K separate unit squares two units apart: as many groups, and as many
 // islands to match with regions, as squares.
 void DrawSeparateSquares(CSearchGraph& g, int k) {
@@ -137,6 +172,8 @@ void BM_SearchAllGrid(benchmark::State& state) { RunSearch(state, DrawGrid); }
 void BM_SearchAllSeparateSquares(benchmark::State& state) { RunSearch(state, DrawSeparateSquares); }
 void BM_SearchAllCopiesOfOneLine(benchmark::State& state) { RunSearch(state, DrawCopiesOfOneLine); }
 void BM_SearchAllCopiesThroughCircle(benchmark::State& state) { RunSearch(state, DrawCopiesThroughCircle); }
+void BM_SearchAllCopiesOfOneCircle(benchmark::State& state) { RunSearch(state, DrawCopiesOfOneCircle); }
+void BM_FirstSearchAllCopiesOfOneCircle(benchmark::State& state) { RunFirstSearch(state, DrawCopiesOfOneCircle); }
 void BM_SearchAllRandomSegments(benchmark::State& state) { RunSearch(state, DrawRandomSegments); }
 void BM_SearchAllRandomCircles(benchmark::State& state) { RunSearch(state, DrawRandomCircles); }
 void BM_SearchAllGridKeepingPieces(benchmark::State& state) { RunSearch(state, DrawGrid, true); }
@@ -148,6 +185,8 @@ BENCHMARK(BM_SearchAllRandomCircles)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllSeparateSquares)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllCopiesOfOneLine)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllCopiesThroughCircle)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllCopiesOfOneCircle)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSearchAllCopiesOfOneCircle)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

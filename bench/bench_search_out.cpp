@@ -3,6 +3,7 @@
 // large tangled group and many small ones), and n copies of a line out
 // through a circle (n dead ends at one junction).  The graph is built once per
 // size; each iteration is one search, releasing the polygons it returns.
+// Copies of one circle crossed by a line make junctions of many curves.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -56,6 +57,13 @@ void DrawCopiesThroughCircle(CSearchGraph& g, int n) {
   for (int i = 0; i < n; ++i) g.AddLine(Pt(0, 0), Pt(1, 1));
 }
 
+// n copies of one circle with a line across it: junctions of 2n half
+// circles, where the boundary's joints close every copy's branch in turn.
+void DrawCopiesOfOneCircle(CSearchGraph& g, int n) {
+  for (int i = 0; i < n; ++i) g.AddCurve(new qel::CArc2d(Pt(0, 0), 1.0), false);
+  g.AddLine(Pt(-2, 0.5), Pt(2, 0.5));
+}
+
 template <class Draw>
 void RunSearch(benchmark::State& state, Draw draw) {
   const int n = static_cast<int>(state.range(0));
@@ -76,6 +84,7 @@ void RunSearch(benchmark::State& state, Draw draw) {
 void BM_SearchOutSeparateSquares(benchmark::State& state) { RunSearch(state, DrawSquares); }
 void BM_SearchOutRandomSegments(benchmark::State& state) { RunSearch(state, DrawRandomSegments); }
 void BM_SearchOutCopiesThroughCircle(benchmark::State& state) { RunSearch(state, DrawCopiesThroughCircle); }
+void BM_SearchOutCopiesOfOneCircle(benchmark::State& state) { RunSearch(state, DrawCopiesOfOneCircle); }
 
 BENCHMARK(BM_SearchOutSeparateSquares)
     ->RangeMultiplier(10)
@@ -88,6 +97,7 @@ BENCHMARK(BM_SearchOutRandomSegments)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oAuto);
 BENCHMARK(BM_SearchOutCopiesThroughCircle)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchOutCopiesOfOneCircle)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -89,27 +90,92 @@ bool CrossesNear(CGraphCurve* x, const CGraphPlace* at, const CGraphCurve* y, do
   return false;
 }
 
+// A set of curves by open addressing over a power-of-two table: the test
+// for one pair of places is a few steps.
+class CurveSet {
+ public:
+  void Insert(const CGraphCurve* c) {
+    if (!c) return;
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    std::size_t k = Slot(c);
+    while (slots_[k] && slots_[k] != c) k = (k + 1) & (slots_.size() - 1);
+    if (!slots_[k]) {
+      slots_[k] = c;
+      ++count_;
+    }
+  }
+  bool Contains(const CGraphCurve* c) const {
+    if (slots_.empty()) return false;
+    for (std::size_t k = Slot(c);; k = (k + 1) & (slots_.size() - 1)) {
+      if (slots_[k] == c) return true;
+      if (!slots_[k]) return false;
+    }
+  }
+
+ private:
+  std::size_t Slot(const CGraphCurve* c) const {
+    std::uint64_t v = reinterpret_cast<std::uintptr_t>(c);
+    v = (v ^ (v >> 29)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(v >> 32) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<const CGraphCurve*> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 16 : 2 * old.size(), nullptr);
+    count_ = 0;
+    for (const CGraphCurve* c : old) Insert(c);
+  }
+
+  std::vector<const CGraphCurve*> slots_;
+  std::size_t count_ = 0;
+};
+
 // The curves that cross X near one of its places, `at`, as the missing
 // crossing test below sees them: the places from the start of X's list up
 // to the first that is farther than eps from `at` both in parameter and in
 // distance, where they lie within eps of `at` in either.  Gathered once for
 // a place of the curve under repair instead of once for each pair of its
 // places, so that a junction of n curves costs n^3 steps and not n^4.
+//
+// A set depends on X's places and on the parameter and point of `at` alone,
+// so while no place list changes it is shared between the curves under
+// repair: at a junction of n copies of one curve every one of the n curves
+// asks for the same n sets, and gathering each again took most of the
+// repair.  `Shared` holds them; it is emptied whenever a list changes.
 class CrossingsNear {
  public:
-  explicit CrossingsNear(double eps) : eps_(eps) {}
+  struct Key {
+    const CGraphCurve* x;
+    double t, px, py;
+    bool operator==(const Key& o) const { return x == o.x && t == o.t && px == o.px && py == o.py; }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      std::size_t h = std::hash<const CGraphCurve*>()(k.x);
+      for (const double v : {k.t, k.px, k.py}) h = h * 1000003u ^ std::hash<double>()(v);
+      return h;
+    }
+  };
+  using Shared = std::unordered_map<Key, CurveSet, KeyHash>;
+
+  CrossingsNear(double eps, Shared& shared) : eps_(eps), shared_(shared) {}
 
   bool Has(CGraphCurve* x, const CGraphPlace* at, const CGraphCurve* y) {
     if (at != at_) {
       at_ = at;
-      others_.clear();
-      for (const CGraphPlace* q : *x->GetPlaceList()) {
-        if (q->t > at->t + eps_ && !WithinDistance(q->point, at->point, eps_)) break;
-        if (std::fabs(at->t - q->t) <= eps_ || WithinDistance(q->point, at->point, eps_)) others_.push_back(q->otherCurve);
+      const Key key{x, at->t, at->point.x, at->point.y};
+      auto it = shared_.find(key);
+      if (it == shared_.end()) {
+        CurveSet found;
+        for (const CGraphPlace* q : *x->GetPlaceList()) {
+          if (q->t > at->t + eps_ && !WithinDistance(q->point, at->point, eps_)) break;
+          if (std::fabs(at->t - q->t) <= eps_ || WithinDistance(q->point, at->point, eps_)) found.Insert(q->otherCurve);
+        }
+        it = shared_.emplace(key, std::move(found)).first;
       }
-      std::sort(others_.begin(), others_.end(), std::less<const CGraphCurve*>());
+      others_ = &it->second;
     }
-    return std::binary_search(others_.begin(), others_.end(), y, std::less<const CGraphCurve*>());
+    return others_->Contains(y);
   }
   /// The same test seen from Y near `bt`, uncached: asked only of the
   /// crossings X does not have.
@@ -124,14 +190,29 @@ class CrossingsNear {
   }
   /// X now crosses y at `at` too.
   void Added(const CGraphCurve* y) {
-    others_.insert(std::lower_bound(others_.begin(), others_.end(), y, std::less<const CGraphCurve*>()), y);
+    Own();
+    own_.Insert(y);
+  }
+  /// Some place list changed: the shared sets may be stale.  This one's own
+  /// set stays as it was gathered, with the crossings added since.
+  void ListsChanged() {
+    Own();
+    shared_.clear();
   }
 
  private:
+  void Own() {
+    if (others_ && others_ != &own_) {
+      own_ = *others_;
+      others_ = &own_;
+    }
+  }
+
   const double eps_;
+  Shared& shared_;
   const CGraphPlace* at_ = nullptr;
-  // Sorted; few entries but at junctions of many curves.
-  std::vector<const CGraphCurve*> others_;
+  const CurveSet* others_ = nullptr;
+  CurveSet own_;
 };
 
 // Defined with the junction tests below.
@@ -156,12 +237,17 @@ bool StaysNear(CGraphCurve* x, double t0, double t1, CGraphCurve* y, double eps)
 // Whether the graph curve bends: an arc or an elliptic arc, not a line.
 bool Bends(const CGraphCurve* c) { return c->curve && c->curve->Type() != kCurveLine; }
 
-// Whether `q`, a place of `x`, lies inside both curves, away from their ends.
-bool InsideBoth(CGraphCurve* x, const CGraphPlace* q, double eps) {
-  const CCurve2d* cx = x->curve;
-  const CCurve2d* cy = q->otherCurve->curve;
-  return !WithinDistance(q->point, cx->StartPoint(), eps) && !WithinDistance(q->point, cx->EndPoint(), eps) &&
-         !WithinDistance(q->twin->point, cy->StartPoint(), eps) && !WithinDistance(q->twin->point, cy->EndPoint(), eps);
+// The ends of two curves X and Y, evaluated once for all the places of X
+// that MeetingAlongContact looks at.
+struct EndsOfBoth {
+  CVec2<double> xStart, xEnd, yStart, yEnd;
+};
+
+// Whether `q`, a place of X crossing Y, lies inside both curves, away from
+// their ends.
+bool InsideBoth(const EndsOfBoth& ends, const CGraphPlace* q, double eps) {
+  return !WithinDistance(q->point, ends.xStart, eps) && !WithinDistance(q->point, ends.xEnd, eps) &&
+         !WithinDistance(q->twin->point, ends.yStart, eps) && !WithinDistance(q->twin->point, ends.yEnd, eps);
 }
 
 // The place where `x` already touches `y` farther along one contact with it
@@ -172,10 +258,14 @@ bool InsideBoth(CGraphCurve* x, const CGraphPlace* q, double eps) {
 // and where they cross there is a point of its own.
 CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCurve* y, double eps) {
   if (!Bends(x) || !Bends(y)) return nullptr;
+  const EndsOfBoth ends{x->curve->StartPoint(), x->curve->EndPoint(), y->curve->StartPoint(), y->curve->EndPoint()};
   CGraphPlace* best = nullptr;
   for (CGraphPlace* q : *x->GetPlaceList()) {
-    if (q->otherCurve != y || !q->twin || CrossesClearly(x, q) || !InsideBoth(x, q, eps)) continue;
+    if (q->otherCurve != y || !q->twin) continue;
+    // Only a place nearer than the best so far can take its place: that is
+    // asked first, the tests after it evaluate the curves.
     if (best && std::fabs(q->t - at->t) >= std::fabs(best->t - at->t)) continue;
+    if (CrossesClearly(x, q) || !InsideBoth(ends, q, eps)) continue;
     if (StaysNear(x, q->t, at->t, y, eps)) best = q;
   }
   return best;
@@ -203,6 +293,7 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   // over the tolerance away: adding one there would make X and Y cross
   // twice, and copies of one curve would differ in which they cross.
   if (near.HasOnOther(y, bt, x)) return;
+  near.ListsChanged();
   if (CGraphPlace* q = MeetingAlongContact(x, at, y, eps)) {
     CGraphPlace* qt = q->twin;
     DestroyPlace(x, q);
@@ -337,6 +428,7 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
   // Both repairs below reach 2 eps in parameter; the lists may be out of
   // order by eps between neighbours.
   const double reach = 3.0 * eps;
+  CrossingsNear::Shared shared;
   for (CGraphCurve* c : curveList) {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
     // The list changes under the loops: counts are read at every step.  Every
@@ -346,12 +438,15 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
     while (i + 1 < places.size()) {
       bool restart = false;
       std::size_t j = i + 1;
-      CrossingsNear near(eps);
+      CrossingsNear near(eps, shared);
       while (j < places.size()) {
         CGraphPlace* a = places[i];
         CGraphPlace* b = places[j];
         if (b->t > a->t + reach) break;
-        if (ProcessPlacesIn2DisEpsilonFromSameCurve(c, &a, &b, 2.0 * eps)) {
+        // Only two crossings of one curve are repaired there; the test
+        // comes first, as the pairs of a junction of many curves are many.
+        if (a->otherCurve == b->otherCurve && ProcessPlacesIn2DisEpsilonFromSameCurve(c, &a, &b, 2.0 * eps)) {
+          near.ListsChanged();
           if (!a) {
             restart = true;
             break;

@@ -227,14 +227,22 @@ void CCurve2dMindist::SetQueryPoint(const CVec2<double>& p) {
   if (!curve_ || curve_->IsDegenerate() || !p.IsFinite()) return;
 
   CNearest best;
-  if (const CLine2d* line = dynamic_cast<const CLine2d*>(curve_)) {
-    NearestOnLine(*line, p, best);
-  } else if (const CArc2d* arc = dynamic_cast<const CArc2d*>(curve_)) {
-    NearestOnArc(*arc, p, best);
-  } else if (const CEllipArc2d* ellipse = dynamic_cast<const CEllipArc2d*>(curve_)) {
-    NearestOnEllipse(*ellipse, p, best);
-  } else {
-    NearestBySampling(*curve_, p, best);
+  // By the curve's kind rather than by casts: the searches ask for nearest
+  // points by the thousand at junctions of many curves, and each failed cast
+  // compared type names.
+  switch (curve_->Type()) {
+    case kCurveLine:
+      NearestOnLine(*static_cast<const CLine2d*>(curve_), p, best);
+      break;
+    case kCurveArc:
+      NearestOnArc(*static_cast<const CArc2d*>(curve_), p, best);
+      break;
+    case kCurveEllipArc:
+      NearestOnEllipse(*static_cast<const CEllipArc2d*>(curve_), p, best);
+      break;
+    default:
+      NearestBySampling(*curve_, p, best);
+      break;
   }
   if (!std::isfinite(best.dist2)) return;
   param_ = best.t;

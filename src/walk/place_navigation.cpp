@@ -1,6 +1,8 @@
 // Neighbouring places along a curve.  Places of one curve whose parameters
 // are chained within the graph's tolerance are one position (one junction);
 // places a search has dealt with are passed over.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -12,12 +14,40 @@
 namespace qel {
 namespace {
 
+// Where the walk below leaves the run of places chained to `prevT` from
+// `from` on, found by halving in a list in order: every place within half
+// the tolerance of `prevT` lies within the tolerance of its neighbour, and
+// those are skipped at once.  Rounding cannot break such a chain where the
+// one place at a time test would not: the half leaves room for it.  Copies
+// of one curve make runs as long as there are copies, and every turn at
+// their junction passes over one.  `prevT` becomes the last one skipped.
+std::ptrdiff_t SkipSortedRun(const std::vector<CGraphPlace*>& places, std::ptrdiff_t from, std::ptrdiff_t step,
+                             double& prevT, double tol) {
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
+  if (!(tol > 0.0) || !std::isfinite(prevT) || from < 0 || from >= n) return from;
+  const auto byT = [](const CGraphPlace* p, double t) { return p->t < t; };
+  if (step > 0) {
+    const double limit = prevT + 0.5 * tol;
+    const auto end = std::upper_bound(places.begin() + from, places.end(), limit,
+                                      [](double t, const CGraphPlace* p) { return t < p->t; });
+    const std::ptrdiff_t j = end - places.begin();
+    if (j > from) prevT = places[static_cast<std::size_t>(j - 1)]->t;
+    return j;
+  }
+  const double limit = prevT - 0.5 * tol;
+  const auto begin = std::lower_bound(places.begin(), places.begin() + from + 1, limit, byT);
+  const std::ptrdiff_t k = begin - places.begin();
+  if (k <= from) prevT = places[static_cast<std::size_t>(k)]->t;
+  return k - 1;
+}
+
 // The walk of GetForwardsPlace / GetBackwardsPlace over the entries from
 // `from` in steps of `step`: skip the rest of the current position, then
 // return the first free place of the next one.  A next position whose places
 // are all dealt yields nothing, even if a later position has free places.
 CGraphPlace* NextPosition(const std::vector<CGraphPlace*>& places, std::ptrdiff_t from, std::ptrdiff_t step,
-                          double prevT, double tol) {
+                          double prevT, double tol, bool sorted) {
+  if (sorted) from = SkipSortedRun(places, from, step, prevT, tol);
   const CGraphPlace* firstDealt = nullptr;
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
   for (std::ptrdiff_t j = from; j >= 0 && j < n; j += step) {
@@ -40,7 +70,7 @@ CGraphPlace* CSearchGraph::GetForwardsPlace(CGraphCurve* curve, CGraphPlace* pla
   const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
   const std::ptrdiff_t i = curve->IndexOfPlace(place);
   if (i < 0) return nullptr;
-  return NextPosition(places, i + 1, 1, place->t, GetDistEpsilon());
+  return NextPosition(places, i + 1, 1, place->t, GetDistEpsilon(), curve->IsPlaceListSorted());
 }
 
 CGraphPlace* CSearchGraph::GetBackwardsPlace(CGraphCurve* curve, CGraphPlace* place) {
@@ -48,7 +78,7 @@ CGraphPlace* CSearchGraph::GetBackwardsPlace(CGraphCurve* curve, CGraphPlace* pl
   const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
   const std::ptrdiff_t i = curve->IndexOfPlace(place);
   if (i < 0) return nullptr;
-  return NextPosition(places, i - 1, -1, place->t, GetDistEpsilon());
+  return NextPosition(places, i - 1, -1, place->t, GetDistEpsilon(), curve->IsPlaceListSorted());
 }
 
 void CSearchGraph::GetSamePlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& out) {

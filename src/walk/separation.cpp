@@ -6,8 +6,10 @@
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/arc2d.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/curve2d_mindist.h"
+#include "qel/kernel/line2d.h"
 #include "walk/unit_vector.h"
 
 namespace qel {
@@ -24,10 +26,42 @@ bool Usable(const CGraphCurveParam& x) {
   return x.curve && x.curve->curve && x.startPlace && x.endPlace;
 }
 
+bool Finite(const CVec2<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Whether `a` and `b` are one line or one arc, parameter for parameter: copies
+// of one curve, which every point of one meets on the other.  Their
+// separation is 0 without sampling; at a junction of n copies the walks rank
+// them pairwise, n^2 times over, and the samples cost most of the walk.
+bool SameLineOrArc(const CCurve2d* a, const CCurve2d* b) {
+  if (a == b) return !a->IsDegenerate();
+  if (a->Type() != b->Type() || a->StartT() != b->StartT() || a->EndT() != b->EndT()) return false;
+  if (!std::isfinite(a->StartT()) || !std::isfinite(a->EndT()) || a->IsDegenerate() || b->IsDegenerate()) {
+    return false;
+  }
+  if (a->Type() == kCurveLine) {
+    const auto* la = static_cast<const CLine2d*>(a);
+    const auto* lb = static_cast<const CLine2d*>(b);
+    return Finite(la->BasePoint()) && Finite(la->Direction()) && la->BasePoint() == lb->BasePoint() &&
+           la->Direction() == lb->Direction();
+  }
+  if (a->Type() == kCurveArc) {
+    const auto* ca = static_cast<const CArc2d*>(a);
+    const auto* cb = static_cast<const CArc2d*>(b);
+    return Finite(ca->Center()) && std::isfinite(ca->Radius()) && std::isfinite(ca->AngleAt(0.0)) &&
+           ca->Center() == cb->Center() && ca->Radius() == cb->Radius() && ca->Sense() == cb->Sense() &&
+           ca->AngleAt(0.0) == cb->AngleAt(0.0);
+  }
+  return false;
+}
+
 }  // namespace
 
 double CGraphCurveParam::CalcSeparation(CGraphCurveParam& other, bool& onRight, double tol) const {
   if (!Usable(*this) || !Usable(other)) return 0.0;
+  if (SameLineOrArc(curve->curve, other.curve->curve)) {
+    onRight = false;
+    return 0.0;
+  }
   const double spanA = std::fabs(startPlace->t - FarT(*this));
   const double spanB = std::fabs(other.startPlace->t - FarT(other));
   // Sample the shorter run against the other curve, so that the samples

@@ -54,6 +54,11 @@ constexpr double kJunctionSpan = 3.0;
 // junction.
 constexpr int kDotSamples = 16;
 
+// Longer than this many tolerances, a line or an arc has two of those
+// points more than two tolerances apart, and so no point within the
+// tolerance of all of them: known from its length, without evaluating it.
+constexpr double kDotMaxLengthTolerances = 16.0;
+
 bool Within(const CVec2<double>& p, const CVec2<double>& q, double tol) {
   const CVec2<double> d = p - q;
   return d.x * d.x + d.y * d.y <= tol * tol;
@@ -92,6 +97,9 @@ bool StaysAtJunction(const CGraphCurveParam& cur, const CGraphCurveParam& cand, 
   // dot's ends may lie farther apart than the tolerance; its middle is the
   // one point it all keeps near.
   const CCurve2d* c = cand.curve->curve;
+  if ((c->Type() == kCurveLine || c->Type() == kCurveArc) && c->Length() > kDotMaxLengthTolerances * std::fabs(tol)) {
+    return false;
+  }
   const CVec2<double> mid = (c->StartPoint() + c->EndPoint()) * 0.5;
   // Most curves end far off: that settles it without sampling.
   if (!Within(mid, cur.endPlace->point, tol) || !Within(c->StartPoint(), mid, tol)) return false;

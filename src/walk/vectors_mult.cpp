@@ -95,11 +95,15 @@ bool CSearchGraph::VectorsMult(CGraphCurveParam& arriving, CGraphCurveParam& lea
   const CVec2<double> B = leaving.endPlace->point;
   CCurve2dMindist toArriving(arrivingCurve, true);
   toArriving.SetQueryPoint(B);
+  const double d1 = toArriving.GetDistance();
+  // Not a number (no nearest point) counts as "on top": nothing to decide by.
+  // One end on the other curve settles that without the other's query: a
+  // copy leaving back along the arriving piece, once for every copy at a
+  // junction of them.
+  if (!(d1 > GetDistEpsilon())) return BackAlongFromOffsetPlace(arriving, leaving, vp);
   CCurve2dMindist toLeaving(leavingCurve, true);
   toLeaving.SetQueryPoint(A);
-  const double d1 = toArriving.GetDistance();
   const double d2 = toLeaving.GetDistance();
-  // Not a number (no nearest point) counts as "on top": nothing to decide by.
   if (!(std::min(d1, d2) > GetDistEpsilon())) return BackAlongFromOffsetPlace(arriving, leaving, vp);
 
   CVec2<double> R2;
