@@ -495,6 +495,7 @@ class RegionDivision {
                     [&](const CGraphPlace* p) { return WithinDistance(p->point, x, eps_); })) {
       return kNoLanding;
     }
+    ReachCurvesCrossedInJunction(x);
     const std::size_t n = loop_.size();
     std::size_t m = kNoLanding;
     for (std::size_t i = 0; i < n && m == kNoLanding; ++i) {
@@ -532,6 +533,25 @@ class RegionDivision {
       return kRefused;
     }
     return m;
+  }
+
+  // Adds to a spread junction at the chord's end the places, on the curves
+  // its crossed curves cross there, within the junction's reach of `x`.  A
+  // chord can end on a curve that meets the loop only through the chained
+  // places of another curve (a line stopping just short of a circle, where
+  // a second line from its end crosses the circle): unseen, the loop's
+  // pieces there offer no landing, and the chord walks on across the loop
+  // and closes a loop outside it.
+  void ReachCurvesCrossedInJunction(const CVec2<double>& x) {
+    const std::size_t reached = junction_.size();
+    for (std::size_t j = 0; j < reached; ++j) {
+      CGraphPlace* twin = junction_[j]->twin;
+      CGraphCurve* other = junction_[j]->otherCurve;
+      if (!twin || !other || !WithinDistance(twin->point, x, kJunctionReach * eps_)) continue;
+      if (std::find(junction_.begin(), junction_.end(), twin) != junction_.end()) continue;
+      g_.GetSamePlaceList(other, twin, junction_);
+      junctionCurves_.resize(junction_.size(), other);
+    }
   }
 
   // Loops that hang inside the region were recorded on the loop in hand
