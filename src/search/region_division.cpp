@@ -613,18 +613,23 @@ class RegionDivision {
     return true;
   }
 
-  // Whether the inner loop lies inside `outline`, judged at the middle of
-  // its first piece that is not on the outline (the two may touch where the
-  // loop hangs on its stick).
+  // Whether the inner loop lies inside `outline`, judged at the middles of
+  // its pieces that are not on the outline (the two may touch where the
+  // loop hangs on its stick): every one inside, and one at least.  Through
+  // a junction spread over the tolerance a loop can start inside and go
+  // round a face beyond the outline; taken as a hole, it lay outside.
   static bool IsInside(const std::vector<CGraphCurveParam>& pieces, CLoop* outline, const CPositionJudge& judge) {
+    bool inside = false;
     for (const CGraphCurveParam& q : pieces) {
       KernelHold<CCurve2d> curve(q.GetPieceCurve());
       if (!curve) continue;
       const CVec2<double> mid = curve->GetPoint(0.5 * (curve->StartT() + curve->EndT()));
       const ValuePosition pos = judge.GetPointLoopPosition(mid, outline);
-      if (pos != kPosOnBoundary) return pos == kPosInside;
+      if (pos == kPosOnBoundary) continue;
+      if (pos != kPosInside) return false;
+      inside = true;
     }
-    return false;
+    return inside;
   }
 
   // The joint of loop_[i] into loop_[j] moved, within the positions of its
