@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
@@ -28,6 +29,11 @@ using search_detail::Deal;
 using search_detail::Undeal;
 using search_detail::DealWithTwin;
 using search_detail::InPlaceList;
+
+// How far, in tolerances, a junction reaches from one of its places: its
+// places are chained within the tolerance along a curve and once more along
+// each crossed curve.
+constexpr double kJunctionReach = 2.0;
 
 }  // namespace
 
@@ -99,10 +105,12 @@ class OuterWalk {
       g_.pathCurveSet.insert(cur_.curve);
 
       if (!path_.Empty() && InPlaceList(cur_.curve, cur_.endPlace)) {
-        const std::size_t k = path_.FindFirstStartNear(cur_.endPlace->point);
+        std::size_t k = path_.FindFirstStartNear(cur_.endPlace->point);
+        const bool inJunction = k == kNoPathPiece;
+        if (inJunction) k = PassedInJunction();
         if (k == 0) {
           cut_ = true;
-          const AtStart at = BackAtStart();
+          const AtStart at = BackAtStart(inJunction);
           if (at == AtStart::kClosed) return true;
           if (at == AtStart::kFailed) return false;
           continue;
@@ -124,12 +132,15 @@ class OuterWalk {
   // Back at the start.  Where the outline touches itself at its start, the
   // rightmost way on from here is not the first piece: the loop closed so
   // far is a boundary of its own and the walk goes on along that way, as
-  // where it came back to any other place of its path.
-  AtStart BackAtStart() {
+  // where it came back to any other place of its path.  Back at the start
+  // through a spread junction, the first piece is not among the ways on from
+  // the current piece's own end, and the outline closes there.
+  AtStart BackAtStart(bool throughJunction) {
     CGraphCurveParam probe = cur_;
     CGraphCurveParam onward;
     const CGraphCurveParam first = path_.Pieces().front();
-    if (g_.GetNextCurve(probe, onward, false) && !walk::RunsBetweenEndsOf(onward, first, eps_)) {
+    if (!throughJunction && g_.GetNextCurve(probe, onward, false) &&
+        !walk::RunsBetweenEndsOf(onward, first, eps_)) {
       path_.Push(cur_);
       CSearchPolygon loop;
       path_.MoveTail(0, loop.curveParams);
@@ -157,6 +168,34 @@ class OuterWalk {
     g_.SetCurveParamsOutOfSearchPolygonOutFlag(rec);
     out_.push_back(std::move(rec));
     return AtStart::kClosed;
+  }
+
+  // The first path piece that starts in the junction the current piece ends
+  // in, within the junction's reach, or kNoPathPiece.  Where the junction
+  // spreads wider than the tolerance, the walk can come back to a place it
+  // passed without coming within the tolerance of it, through the chained
+  // places of a curve it meets there (a line ending just beside the walk's
+  // start, on a line from there): not seen, the walk turned into the
+  // outline and cut it into loops that overlap.  Back at the start that
+  // way, the outline must close anticlockwise; a thin lens closing there
+  // instead is walked on.
+  std::size_t PassedInJunction() {
+    junction_.clear();
+    g_.GetJunctionPlaceList(cur_.curve, cur_.endPlace, junction_);
+    const CVec2<double> x = cur_.endPlace->point;
+    const std::vector<CGraphCurveParam>& path = path_.Pieces();
+    std::size_t best = kNoPathPiece;
+    for (const CGraphPlace* p : junction_) {
+      if (WithinDistance(p->point, x, eps_)) continue;
+      const std::size_t k = path_.FindFirstStartNear(p->point);
+      if (k < best && WithinDistance(path[k].startPlace->point, x, kJunctionReach * eps_)) best = k;
+    }
+    if (best == 0) {
+      std::vector<CGraphCurveParam> loop = path;
+      loop.push_back(cur_);
+      if (!g_.IsAnticlosewiseCurveParam(loop)) return kNoPathPiece;
+    }
+    return best;
   }
 
   // Back at a place passed before, the start of path piece k: the stretch
@@ -221,6 +260,7 @@ class OuterWalk {
   WalkPath path_;
   CGraphCurveParam pending_;
   bool havePending_ = false;
+  std::vector<CGraphPlace*> junction_;
   bool cut_ = false;
 };
 

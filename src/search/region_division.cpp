@@ -525,6 +525,7 @@ class RegionDivision {
                     [&](const CGraphPlace* p) { return WithinDistance(p->point, x, eps_); })) {
       return kNoLanding;
     }
+    ReachCurvesCrossedInJunction(x);
     const std::size_t n = loop_.size();
     std::size_t m = kNoLanding;
     for (std::size_t i = 0; i < n && m == kNoLanding; ++i) {
@@ -562,6 +563,25 @@ class RegionDivision {
       return kRefused;
     }
     return m;
+  }
+
+  // Adds to a spread junction at the chord's end the places, on the curves
+  // its crossed curves cross there, within the junction's reach of `x`.  A
+  // chord can end on a curve that meets the loop only through the chained
+  // places of another curve (a line stopping just short of a circle, where
+  // a second line from its end crosses the circle): unseen, the loop's
+  // pieces there offer no landing, and the chord walks on across the loop
+  // and closes a loop outside it.
+  void ReachCurvesCrossedInJunction(const CVec2<double>& x) {
+    const std::size_t reached = junction_.size();
+    for (std::size_t j = 0; j < reached; ++j) {
+      CGraphPlace* twin = junction_[j]->twin;
+      CGraphCurve* other = junction_[j]->otherCurve;
+      if (!twin || !other || !WithinDistance(twin->point, x, kJunctionReach * eps_)) continue;
+      if (std::find(junction_.begin(), junction_.end(), twin) != junction_.end()) continue;
+      g_.GetSamePlaceList(other, twin, junction_);
+      junctionCurves_.resize(junction_.size(), other);
+    }
   }
 
   // Loops that hang inside the region were recorded on the loop in hand
@@ -623,18 +643,23 @@ class RegionDivision {
     return true;
   }
 
-  // Whether the inner loop lies inside `outline`, judged at the middle of
-  // its first piece that is not on the outline (the two may touch where the
-  // loop hangs on its stick).
+  // Whether the inner loop lies inside `outline`, judged at the middles of
+  // its pieces that are not on the outline (the two may touch where the
+  // loop hangs on its stick): every one inside, and one at least.  Through
+  // a junction spread over the tolerance a loop can start inside and go
+  // round a face beyond the outline; taken as a hole, it lay outside.
   static bool IsInside(const std::vector<CGraphCurveParam>& pieces, CLoop* outline, const CPositionJudge& judge) {
+    bool inside = false;
     for (const CGraphCurveParam& q : pieces) {
       KernelHold<CCurve2d> curve(q.GetPieceCurve());
       if (!curve) continue;
       const CVec2<double> mid = curve->GetPoint(0.5 * (curve->StartT() + curve->EndT()));
       const ValuePosition pos = judge.GetPointLoopPosition(mid, outline);
-      if (pos != kPosOnBoundary) return pos == kPosInside;
+      if (pos == kPosOnBoundary) continue;
+      if (pos != kPosInside) return false;
+      inside = true;
     }
-    return false;
+    return inside;
   }
 
   // The joint of loop_[i] into loop_[j] moved, within the positions of its
