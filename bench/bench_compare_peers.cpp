@@ -1,7 +1,8 @@
-// All regions of the same drawings through qel (intake + SearchPolygons)
-// and through the peers a user might pick instead, when they were found at
-// build time: CGAL's exact arrangement (build + face walk) and GEOS (node +
-// polygonize, arcs and circles as chords within the tolerance).  Each
+// All regions of the same drawings through qel (batch intake + SearchPolygons,
+// the batch's crossings on a few threads and, as qel-1t, on one) and through
+// the peers a user might pick instead, when they were found at build time:
+// CGAL's exact arrangement (build + face walk) and GEOS (node + polygonize,
+// arcs and circles as chords within the tolerance).  Each
 // benchmark counts the regions (faces, polygons) found and the peak memory
 // of one run in a child process of its own, above what the drawing itself
 // takes; a table of the ratios qel / peer closes the run.
@@ -64,12 +65,23 @@ bool Load(Case& c) {
   return true;
 }
 
+// The threads the qel row intersects on: a program loading a drawing hands
+// it over in one batch, and the batch computes its crossings on worker
+// threads (the graph comes out the same as from one call per curve).  A
+// fixed count, not the machine's, so that the figure means the same on
+// every machine; "qel-1t" is the same run on the calling thread only.
+constexpr unsigned int kIntakeThreads = 4;
+
 // One run of an engine: the regions found, -1 on a failure.
 long RunOnce(const std::string& engine, const Case& c) {
-  if (engine == "qel") {
+  if (engine == "qel" || engine == "qel-1t") {
     qel::CSearchGraph graph;
+    graph.intakeThreads = engine == "qel" ? kIntakeThreads : 1;
     // The graph may cut what it is handed; the drawing keeps its own curves.
-    for (qel::CCurve2d* curve : c.drawing.Curves()) graph.AddCurve(curve->Clone(), false);
+    std::vector<qel::CCurve2d*> curves;
+    curves.reserve(c.drawing.Curves().size());
+    for (qel::CCurve2d* curve : c.drawing.Curves()) curves.push_back(curve->Clone());
+    graph.AddCurves(curves, false);
     std::vector<qel::CSearchPolygon> records;
     graph.SearchPolygons(records);
     const long found = static_cast<long>(records.size());
@@ -237,11 +249,16 @@ std::string Ratio(double a, double b) {
 void PrintTable(const std::vector<std::unique_ptr<Case>>& cases, const std::vector<std::string>& engines) {
   std::printf(
       "\nqel against the peers: time of one run (ms, the best of the repetitions), regions found, peak memory\n"
-      "above the loaded drawing (MiB); ratios are qel / peer.\n");
+      "above the loaded drawing (MiB); ratios are qel / peer.  qel takes the drawing in one batch on %u threads,\n"
+      "qel-1t on one.\n",
+      kIntakeThreads);
   std::printf("%-16s %7s", "drawing", "curves");
   for (const std::string& e : engines) std::printf(" | %6s ms %8s %7s", e.c_str(), "regions", "MiB");
-  for (size_t i = 1; i < engines.size(); ++i)
-    std::printf(" | time/%-4s mem/%-4s", engines[i].c_str(), engines[i].c_str());
+  // Ratios against the peers only.
+  const auto isPeer = [](const std::string& e) { return e.compare(0, 3, "qel") != 0; };
+  for (size_t i = 1; i < engines.size(); ++i) {
+    if (isPeer(engines[i])) std::printf(" | time/%-4s mem/%-4s", engines[i].c_str(), engines[i].c_str());
+  }
   std::printf("\n");
   for (const auto& c : cases) {
     if (g_figures.count(c->label) == 0) continue;  // filtered out
@@ -262,6 +279,7 @@ void PrintTable(const std::vector<std::unique_ptr<Case>>& cases, const std::vect
     };
     const Figures q = get("qel");
     for (size_t i = 1; i < engines.size(); ++i) {
+      if (!isPeer(engines[i])) continue;
       const Figures p = get(engines[i]);
       std::printf(" | %9s %8s", Ratio(q.seconds, p.seconds).c_str(), Ratio(q.peakMiB, p.peakMiB).c_str());
     }
@@ -292,9 +310,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_compare_peers: %s is not there; the real drawing is left out\n", kRealDrawing);
   }
   const std::vector<std::string> engines = Engines();
+  // The single-threaded run has its column in the table, beside qel's.
+  std::vector<std::string> runs = engines;
+  runs.insert(runs.begin() + 1, "qel-1t");
   for (const auto& c : cases) {
     if (!Load(*c)) return 1;
-    for (const std::string& e : engines) {
+    for (const std::string& e : runs) {
       benchmark::RegisterBenchmark(("Regions/" + c->label + "/" + e).c_str(), BM_Regions, c.get(), e)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
@@ -305,6 +326,6 @@ int main(int argc, char** argv) {
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  PrintTable(cases, engines);
+  PrintTable(cases, runs);
   return 0;
 }

@@ -874,8 +874,11 @@ class QEL_SEARCH_API CSearchGraph {
   /// Of the regions from `first` on (with their polygons, before the holes)
   /// whose outlines are the same edge for edge (start and middle points
   /// within the tolerance; curves drawn twice give such), the later goes,
-  /// its polygon released.  The others keep their order.
-  void DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, std::size_t first);
+  /// its polygon released.  The others keep their order.  `outerBoxes[i]`
+  /// is the box of the outer loop of region `first + i`, worked out while
+  /// its polygon was built.
+  void DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, std::size_t first,
+                           const std::vector<CBox2<double>>& outerBoxes);
   /// True when piece `b` runs back over piece `a` (opposite directions, no
   /// farther apart than `tol`); `kind` becomes 2 when they cover each other,
   /// 3 when `a` lies within `b`, 4 when `b` lies within `a`.

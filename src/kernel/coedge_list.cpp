@@ -68,6 +68,10 @@ int CCoedgeList::AddCoedge(CCoedge* coedge) {
   return static_cast<int>(coedges_.size()) - 1;
 }
 
+void CCoedgeList::ReserveCoedges(int count) {
+  if (count > 0) coedges_.reserve(static_cast<size_t>(count));
+}
+
 CCoedge* CCoedgeList::GetCoedge(int i) const {
   if (i < 0 || i >= CoedgeCount()) return nullptr;
   return coedges_[static_cast<size_t>(i)];

@@ -62,10 +62,15 @@ bool CPolygon::IsValid(unsigned mask, std::ostream* report, int* errorCount) con
   // The loop checks apply to every loop; each reported line names its loop.
   const unsigned loopMask = mask & ~static_cast<unsigned>(kCheckLoops);
   for (size_t i = 0; i < loops_.size(); ++i) {
+    // Without a report there is nothing to prefix; a stream per loop would
+    // cost more than the checks of a small loop.
+    if (!report) {
+      if (!loops_[i]->IsValid(loopMask, nullptr, errorCount)) valid = false;
+      continue;
+    }
     std::ostringstream lines;
-    if (loops_[i]->IsValid(loopMask, report ? &lines : nullptr, errorCount)) continue;
+    if (loops_[i]->IsValid(loopMask, &lines, errorCount)) continue;
     valid = false;
-    if (!report) continue;
     std::istringstream in(lines.str());
     for (std::string line; std::getline(in, line);) *report << "loop " << i << ": " << line << '\n';
   }

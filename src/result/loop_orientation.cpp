@@ -21,6 +21,7 @@ namespace {
 // the loop.
 KernelHold<CLoop> PieceLoop(const CGraphCurveParam* pieces, size_t count) {
   KernelHold<CLoop> loop(new CLoop());
+  loop->ReserveCoedges(static_cast<int>(count));
   for (size_t i = 0; i < count; ++i) {
     KernelHold<CCurve2d> curve(pieces[i].GetPieceCurve());
     loop->AddCurve(curve.get(), false);

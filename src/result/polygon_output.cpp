@@ -70,6 +70,8 @@ CPolygon* CSearchGraph::GetPolygon(CSearchPolygon& rec, bool fillMap) {
     const size_t n = pieces.size();
     if (n < 2) return;
     CLoop* loop = polygon->GetLoop(polygon->AddLoop());
+    // One coedge per piece at most: the list grows once, not by doubling.
+    loop->ReserveCoedges(static_cast<int>(n));
     for (size_t i = 0; i < n; ++i) {
       CGraphCurveParam& q = pieces[i];
       CGraphCurveParam& next = pieces[(i + 1) % n];

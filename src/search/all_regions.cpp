@@ -15,6 +15,8 @@
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/polygon.h"
 #include "qel/search_graph.h"
 #include "search/search_limits.h"
 #include "search/search_invariants.h"
@@ -180,16 +182,21 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   if (scratch.carried.Active()) scratch.carried.Release();
 
   // Stage 3: polygons, then holes.  Regions without a valid polygon go; the
-  // others keep their order.
+  // others keep their order.  The box of each outer loop is taken while its
+  // curves are fresh in the cache: going back over every region later for it
+  // cost a cache miss per curve on a large drawing.
   std::size_t kept = first;
+  std::vector<CBox2<double>> outerBoxes;
+  outerBoxes.reserve(polygons.size() - first);
   for (std::size_t i = first; i < polygons.size(); ++i) {
     polygons[i].polygon = GetPolygon(polygons[i], fillCoedgeMap);
     if (!polygons[i].polygon) continue;
+    outerBoxes.push_back(polygons[i].polygon->GetLoop(0)->Box());
     if (kept != i) polygons[kept] = std::move(polygons[i]);
     ++kept;
   }
   polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(kept), polygons.end());
-  DropRepeatedRegions(polygons, first);
+  DropRepeatedRegions(polygons, first, outerBoxes);
 
   if (first == 0) {
     MatchInnerLoop(polygons, islands);

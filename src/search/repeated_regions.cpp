@@ -96,7 +96,8 @@ Outline SameOutline(CLoop* a, CLoop* b, double tol) {
 
 }  // namespace
 
-void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, std::size_t first) {
+void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, std::size_t first,
+                                       const std::vector<CBox2<double>>& outerBoxes) {
   if (polygons.size() < first + 2) return;
   // Regions are looked up by the lower left corner of their box, on a grid
   // of cells a few tolerances wide: a region and its repeat lie in the same
@@ -122,7 +123,7 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
   };
 
   // The box of each region kept, by its index less `first`, and its area
-  // once a neighbour needed it: a loop works both out afresh each time.
+  // once a neighbour needed it: a loop works the area out afresh each time.
   struct Measure {
     CBox2<double> box;
     double area = 0.0;
@@ -141,7 +142,7 @@ void CSearchGraph::DropRepeatedRegions(std::vector<CSearchPolygon>& polygons, st
   std::size_t kept = first;
   for (std::size_t i = first; i < polygons.size(); ++i) {
     CLoop* a = polygons[i].polygon->GetLoop(0);
-    Measure ma{a->Box()};
+    Measure ma{i - first < outerBoxes.size() ? outerBoxes[i - first] : a->Box()};
     const CBox2<double>& box = ma.box;
     int64_t kx = 0;
     int64_t ky = 0;

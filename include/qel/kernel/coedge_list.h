@@ -33,6 +33,9 @@ class QEL_KERNEL_API CCoedgeList : public CReferenced {
   /// Appends `coedge`, taking a reference on it; returns its index, or -1
   /// (and appends nothing) for a null coedge.
   int AddCoedge(CCoedge* coedge);
+  /// Makes room for `count` coedges in all, so that adding up to that many
+  /// allocates nothing more.
+  void ReserveCoedges(int count);
   /// Coedge i, or null when i is out of range.
   CCoedge* GetCoedge(int i) const;
   int CoedgeCount() const { return static_cast<int>(coedges_.size()); }
