@@ -2,10 +2,13 @@
 // group's leftmost, lowest place that always takes the rightmost turn, so
 // that the unbounded plane stays on its right and the boundary closes
 // anticlockwise.  Where the walk comes back to a place it has passed, the
-// stretch that closes there is cut off as a boundary of its own.
+// stretch that closes there is cut off as a boundary of its own; a stretch
+// that closes clockwise is a face inside, which a turn misjudged took the
+// walk into, and the walk takes the next turn there instead.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "qel/kernel/coedge_list.h"
+#include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
 #include "search/search_limits.h"
 #include "search/search_invariants.h"
@@ -20,6 +25,7 @@
 #include "qel/search_polygon.h"
 #include "search/start_point_scan.h"
 #include "search/walk_path.h"
+#include "result/kernel_hold.h"
 #include "walk/piece_ends.h"
 
 namespace qel {
@@ -34,6 +40,15 @@ using search_detail::InPlaceList;
 // places are chained within the tolerance along a curve and once more along
 // each crossed curve.
 constexpr double kJunctionReach = 2.0;
+
+// The signed area of the loop the pieces make in their order.
+double SignedArea(const std::vector<CGraphCurveParam>& pieces) {
+  const KernelHold<CLoop> loop(new CLoop());
+  for (const CGraphCurveParam& q : pieces) {
+    if (CCurve2d* c = q.GetPieceCurve()) loop->AddCurve(c, false);
+  }
+  return loop->Area();
+}
 
 }  // namespace
 
@@ -95,9 +110,24 @@ class OuterWalk {
 
   bool Run() {
     if (!start_.curve || !start_.endPlace) return false;
-    const int64_t maxSteps = search_detail::StepBudget(g_.pieceCount);
-    for (int64_t step = 0;; ++step) {
-      if (step >= maxSteps) {
+    maxSteps_ = search_detail::StepBudget(g_.pieceCount);
+    bool closed = Walk();
+    if (resume_.taken && !EnclosesDroppedLoop()) {
+      // Nothing closed since encloses the loop: the walk was inside out
+      // before it came there, and the loop, turned round, is the outline
+      // as before.  The walk goes back and keeps it.
+      GoBackToResume();
+      closed = Walk();
+    }
+    return closed;
+  }
+
+ private:
+  enum class AtStart { kClosed, kGoesOn, kFailed };
+
+  bool Walk() {
+    for (;; ++step_) {
+      if (step_ >= maxSteps_) {
         g_.NoteWalkGivenUp();
         break;
       }
@@ -125,9 +155,6 @@ class OuterWalk {
     if (cut_) start_.curve->SetIsOuterCurve(true);
     return cut_;
   }
-
- private:
-  enum class AtStart { kClosed, kGoesOn, kFailed };
 
   // Back at the start.  Where the outline touches itself at its start, the
   // rightmost way on from here is not the first piece: the loop closed so
@@ -203,6 +230,13 @@ class OuterWalk {
   void CutOffLoop(std::size_t k) {
     CSearchPolygon loop;
     std::vector<CGraphCurveParam>& s = loop.curveParams;
+    if (!keepsClockwise_) {
+      const double area = InsideLoopArea(k);
+      if (area > 0.0) {
+        TurnBackOutOf(k, area);
+        return;
+      }
+    }
     path_.MoveTail(k, s);
     g_.CloseOwnLoop(s, cur_);
     cur_ = path_.Pop();
@@ -216,6 +250,92 @@ class OuterWalk {
     // closed: where several curves meet there, the place that leads on may
     // be the one the loop ended at.
     Undeal(cur_.endPlace);
+  }
+
+  // The area of the face the stretch of the path from piece k on, closed by
+  // the current piece, runs round clockwise, or 0.  Taking the rightmost
+  // turns, the walk keeps the unbounded plane on its right, so every loop it
+  // closes runs anticlockwise, unless a turn misjudged at a junction spread
+  // over the tolerance took it inside.  Slivers and spurs the walk ran round
+  // within the tolerance count as no face.
+  double InsideLoopArea(std::size_t k) const {
+    const std::vector<CGraphCurveParam>& pieces = path_.Pieces();
+    std::vector<CGraphCurveParam> loop(pieces.begin() + static_cast<std::ptrdiff_t>(k), pieces.end());
+    loop.push_back(cur_);
+    const double area = SignedArea(loop);
+    if (!(area < 0.0) || !g_.AdjustToAnticlosewiseCurveParam(loop)) return 0.0;
+    return -area;
+  }
+
+  // The turn at the joint, the start of piece k, took a way into the inside
+  // between two that leave it within the tolerance of each other: the loop
+  // is a face the outline encloses, and its curves, which the outline may
+  // need, stay open.  The walk takes the next turn there instead, as out of
+  // a dead end: only that way out is closed, since the one the outline
+  // needs may run along it or leave from the same crossing.
+  void TurnBackOutOf(std::size_t k, double area) {
+    if (!resume_.taken) KeepResume();
+    resume_.dropped = std::max(resume_.dropped, area);
+    std::vector<CGraphCurveParam> loop;
+    path_.MoveTail(k, loop);
+    cur_ = loop.front();
+    DirectPlaceMarks marks;
+    path_.StepBack(g_, cur_, marks);
+  }
+
+  // Whether a boundary closed since the first loop was dropped can hold the
+  // largest one dropped.
+  bool EnclosesDroppedLoop() const {
+    for (std::size_t i = resume_.outSize; i < out_.size(); ++i) {
+      if (SignedArea(out_[i].curveParams) >= resume_.dropped) return true;
+    }
+    return false;
+  }
+
+  // The walk's state and the marks on its group of curves, all it can
+  // reach, where it first dropped a loop.
+  void KeepResume() {
+    resume_.taken = true;
+    resume_.path = path_.Pieces();
+    resume_.cur = cur_;
+    resume_.pending = pending_;
+    resume_.havePending = havePending_;
+    resume_.cut = cut_;
+    resume_.outSize = out_.size();
+    resume_.exchanges = g_.placeExchanges.size();
+    std::unordered_set<CGraphCurve*> seen{start_.curve};
+    resume_.curves.push_back({start_.curve, false, false});
+    for (std::size_t i = 0; i < resume_.curves.size(); ++i) {
+      CurveMarks& m = resume_.curves[i];
+      m.dealt = m.curve->GetIsDealed();
+      m.outer = m.curve->GetIsOuterCurve();
+      for (CGraphPlace* p : *m.curve->GetPlaceList()) {
+        resume_.places.emplace_back(p, p->GetIsPlaceDealed());
+        CGraphCurve* o = p->otherCurve;
+        if (o && seen.insert(o).second) resume_.curves.push_back({o, false, false});
+      }
+    }
+  }
+
+  void GoBackToResume() {
+    keepsClockwise_ = true;
+    for (std::size_t n = g_.placeExchanges.size(); n > resume_.exchanges; --n) {
+      const CSearchGraph::PlaceExchange& e = g_.placeExchanges.back();
+      e.curve->SwapPlaces(e.i, e.k);
+      g_.placeExchanges.pop_back();
+    }
+    for (const CurveMarks& m : resume_.curves) {
+      m.curve->SetIsDealed(m.dealt);
+      m.curve->SetIsOuterCurve(m.outer);
+    }
+    for (const auto& m : resume_.places) m.first->SetIsPlaceDealed(m.second);
+    out_.resize(resume_.outSize);
+    path_ = WalkPath(eps_);
+    for (const CGraphCurveParam& q : resume_.path) path_.Push(q);
+    cur_ = resume_.cur;
+    pending_ = resume_.pending;
+    havePending_ = resume_.havePending;
+    cut_ = resume_.cut;
   }
 
   // A loop cut off the walk is a boundary of its own: its curves are
@@ -262,6 +382,32 @@ class OuterWalk {
   bool havePending_ = false;
   std::vector<CGraphPlace*> junction_;
   bool cut_ = false;
+  int64_t step_ = 0;
+  int64_t maxSteps_ = 0;
+
+  struct CurveMarks {
+    CGraphCurve* curve;
+    bool dealt;
+    bool outer;
+  };
+  struct Resume {
+    bool taken = false;
+    std::vector<CGraphCurveParam> path;
+    CGraphCurveParam cur;
+    CGraphCurveParam pending;
+    bool havePending = false;
+    bool cut = false;
+    std::size_t outSize = 0;
+    std::size_t exchanges = 0;
+    std::vector<CurveMarks> curves;
+    std::vector<std::pair<CGraphPlace*, bool>> places;
+    // The largest area of a loop dropped since.
+    double dropped = 0.0;
+  };
+  Resume resume_;
+  // Loops run clockwise are kept as boundaries, as where the walk was
+  // inside out before it closed them.
+  bool keepsClockwise_ = false;
 };
 
 bool CSearchGraph::GetOutPolygons(const CGraphCurveParam& start, std::vector<CSearchPolygon>& out) {
