@@ -178,7 +178,8 @@ void BM_SearchAllRandomSegments(benchmark::State& state) { RunSearch(state, Draw
 void BM_SearchAllRandomCircles(benchmark::State& state) { RunSearch(state, DrawRandomCircles); }
 void BM_SearchAllGridKeepingPieces(benchmark::State& state) { RunSearch(state, DrawGrid, true); }
 
-BENCHMARK(BM_SearchAllGrid)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+// 33 and 550 lines each way bound the growth range: about 10^3 and 3·10^5 cells.
+BENCHMARK(BM_SearchAllGrid)->Arg(10)->Arg(33)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(550)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllGridKeepingPieces)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllRandomSegments)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllRandomCircles)->Arg(1000)->Unit(benchmark::kMillisecond);
