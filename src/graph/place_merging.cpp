@@ -20,6 +20,7 @@
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/curve2d_mindist.h"
 #include "qel/search_graph.h"
+#include "graph/contact_memo.h"
 
 namespace qel {
 namespace {
@@ -223,15 +224,20 @@ bool CrossesClearly(CGraphCurve* c, CGraphPlace* p);
 constexpr int kContactSamples = 16;
 
 // Whether the stretch of `x` between the parameters `t0` and `t1` keeps
-// within `eps` of `y` all along.
-bool StaysNear(CGraphCurve* x, double t0, double t1, CGraphCurve* y, double eps) {
+// within `eps` of `y` all along.  `memo` holds the answers given so far for
+// the same eps.
+bool StaysNear(CGraphCurve* x, double t0, double t1, CGraphCurve* y, double eps, graph_detail::ContactMemo& memo) {
   if (!x->curve || !y->curve) return false;
+  const int known = memo.Find(x->curve, t0, t1, y->curve);
+  if (known >= 0) return known == 1;
   CCurve2dMindist nearest(y->curve, true);
-  for (int i = 0; i <= kContactSamples; ++i) {
+  bool near = true;
+  for (int i = 0; i <= kContactSamples && near; ++i) {
     nearest.SetQueryPoint(x->curve->GetPoint(t0 + (t1 - t0) * i / kContactSamples));
-    if (!(nearest.GetDistance() <= eps)) return false;
+    near = nearest.GetDistance() <= eps;
   }
-  return true;
+  memo.Keep(near);
+  return near;
 }
 
 // Whether the graph curve bends: an arc or an elliptic arc, not a line.
@@ -256,7 +262,8 @@ bool InsideBoth(const EndsOfBoth& ends, const CGraphPlace* q, double eps) {
 // `at`.  Null when there is none.  Lines are left out: two of them keep
 // within the tolerance along a stretch only crossing at a shallow angle,
 // and where they cross there is a point of its own.
-CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCurve* y, double eps) {
+CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCurve* y, double eps,
+                                 graph_detail::ContactMemo& memo) {
   if (!Bends(x) || !Bends(y)) return nullptr;
   const EndsOfBoth ends{x->curve->StartPoint(), x->curve->EndPoint(), y->curve->StartPoint(), y->curve->EndPoint()};
   CGraphPlace* best = nullptr;
@@ -266,7 +273,7 @@ CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCu
     // asked first, the tests after it evaluate the curves.
     if (best && std::fabs(q->t - at->t) >= std::fabs(best->t - at->t)) continue;
     if (CrossesClearly(x, q) || !InsideBoth(ends, q, eps)) continue;
-    if (StaysNear(x, q->t, at->t, y, eps)) best = q;
+    if (StaysNear(x, q->t, at->t, y, eps, memo)) best = q;
   }
   return best;
 }
@@ -280,7 +287,8 @@ CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCu
 // curve's junction inside the stretch is the one place the walks can tell.
 // Kept too, the two meetings closed a lens thinner than the tolerance, and a
 // loop walked along one side of it shut the other side off for good.
-void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNear& near) {
+void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNear& near,
+                        graph_detail::ContactMemo& memo) {
   if (std::fabs(a->t - b->t) > eps || a->otherCurve == b->otherCurve) return;
   CGraphCurve* x = a->otherCurve;
   CGraphCurve* y = b->otherCurve;
@@ -294,7 +302,7 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   // twice, and copies of one curve would differ in which they cross.
   if (near.HasOnOther(y, bt, x)) return;
   near.ListsChanged();
-  if (CGraphPlace* q = MeetingAlongContact(x, at, y, eps)) {
+  if (CGraphPlace* q = MeetingAlongContact(x, at, y, eps, memo)) {
     CGraphPlace* qt = q->twin;
     DestroyPlace(x, q);
     DestroyPlace(y, qt);
@@ -309,30 +317,83 @@ bool AtEndOf(const CGraphCurve* x, double t) {
          (EqualWithin(t, k->StartT(), g_DistEpsilon) || EqualWithin(t, k->EndT(), g_DistEpsilon));
 }
 
+// What the parting below asks again and again at a junction of many curves,
+// kept while no place moves: the curves crossing X near one of its places
+// (CrossesNear for every Y at once), and the crossings of two curves at the
+// kernel's tolerance.  Each pair of a junction's places asks both for each
+// of its two places, so a junction of n curves asked n^2 scans of a list
+// and n^2 intersections where n of each do.
+class EndTouchScratch {
+ public:
+  // A crossing of two curves, the first's record and the second's.
+  struct Hit {
+    CVec2<double> pc, px;
+    double tc, tx;
+  };
+
+  explicit EndTouchScratch(double reach) : reach_(reach) {}
+
+  bool CrossesNear(CGraphCurve* x, const CGraphPlace* at, const CGraphCurve* y) {
+    const auto key = std::make_pair(static_cast<const void*>(x), static_cast<const void*>(at));
+    auto it = near_.find(key);
+    if (it == near_.end()) {
+      CurveSet found;
+      for (const CGraphPlace* q : *x->GetPlaceList()) {
+        if (std::fabs(q->t - at->t) <= reach_ || WithinDistance(q->point, at->point, reach_)) found.Insert(q->otherCurve);
+      }
+      it = near_.emplace(key, std::move(found)).first;
+    }
+    return it->second.Contains(y);
+  }
+
+  const std::vector<Hit>& Crossings(CCurve2d* c, CCurve2d* x) {
+    const auto key = std::make_pair(static_cast<const void*>(c), static_cast<const void*>(x));
+    auto it = hits_.find(key);
+    if (it != hits_.end()) return it->second;
+    std::vector<Hit> found;
+    CCurvCurvIntersector intersector;
+    intersector.distEpsilon = g_DistEpsilon;
+    CCurvCurvInt* head = nullptr;
+    intersector.Intersect(c, x, &head);
+    for (const CCurvCurvInt* r = head; r; r = r->next) {
+      if (!r->overlap) found.push_back(Hit{r->first1.point, r->first2.point, r->first1.t, r->first2.t});
+    }
+    intersector.ClearCurvCurvInt(head);
+    return hits_.emplace(key, std::move(found)).first->second;
+  }
+
+  // Places moved: the near sets may be stale.  The curves did not change.
+  void PlacesMoved() { near_.clear(); }
+
+ private:
+  using Pair = std::pair<const void*, const void*>;
+  struct PairHash {
+    std::size_t operator()(const Pair& k) const {
+      return std::hash<const void*>()(k.first) * 1000003u ^ std::hash<const void*>()(k.second);
+    }
+  };
+
+  const double reach_;
+  std::unordered_map<Pair, CurveSet, PairHash> near_;
+  std::unordered_map<Pair, std::vector<Hit>, PairHash> hits_;
+};
+
 // Where X, whose end touches c with `onX` (twin `onC`), goes through c
 // itself within `reach` of both places: found at the kernel's tolerance, at
 // which an end near c is no meeting.
 bool CrossingBehindEndTouch(CGraphCurve* c, CGraphPlace* onC, CGraphCurve* x, CGraphPlace* onX, double reach,
-                            double& tc, double& tx) {
-  CCurvCurvIntersector intersector;
-  intersector.distEpsilon = g_DistEpsilon;
-  CCurvCurvInt* head = nullptr;
-  intersector.Intersect(c->curve, x->curve, &head);
+                            EndTouchScratch& scratch, double& tc, double& tx) {
   bool found = false;
   double best = reach;
-  for (const CCurvCurvInt* r = head; r; r = r->next) {
-    if (r->overlap) continue;
-    const CVec2<double> pc = r->first1.point;
-    const CVec2<double> px = r->first2.point;
-    if (!WithinDistance(px, onX->point, reach)) continue;
-    const double d = std::sqrt(SqDist(pc, onC->point));
+  for (const EndTouchScratch::Hit& r : scratch.Crossings(c->curve, x->curve)) {
+    if (!WithinDistance(r.px, onX->point, reach)) continue;
+    const double d = std::sqrt(SqDist(r.pc, onC->point));
     if (d > best) continue;
     best = d;
-    tc = r->first1.t;
-    tx = r->first2.t;
+    tc = r.tc;
+    tx = r.tx;
     found = true;
   }
-  intersector.ClearCurvCurvInt(head);
   return found;
 }
 
@@ -344,13 +405,13 @@ bool CrossingBehindEndTouch(CGraphCurve* c, CGraphPlace* onC, CGraphCurve* x, CG
 // through c a little farther back, the meeting moves to that crossing when
 // it lies on c beyond the tolerance of `b`: the two positions part as the
 // curves do.  X's end is left as a stub.  Returns whether places moved.
-bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, double eps) {
+bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, double eps, EndTouchScratch& scratch) {
   if (std::fabs(a->t - b->t) > eps || a->otherCurve == b->otherCurve) return false;
   if (!c->curve || !a->otherCurve || !b->otherCurve || !a->twin || !b->twin) return false;
   if (WithinDistance(a->twin->point, b->twin->point, eps)) return false;
   const double reach = 2.0 * eps;
-  if (CrossesNear(a->otherCurve, a->twin, b->otherCurve, reach) ||
-      CrossesNear(b->otherCurve, b->twin, a->otherCurve, reach)) {
+  if (scratch.CrossesNear(a->otherCurve, a->twin, b->otherCurve) ||
+      scratch.CrossesNear(b->otherCurve, b->twin, a->otherCurve)) {
     return false;
   }
   for (CGraphPlace* p : {a, b}) {
@@ -360,7 +421,7 @@ bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, do
     if (!x->curve || onX->twin != p || !AtEndOf(x, onX->t)) continue;
     double tc = 0.0;
     double tx = 0.0;
-    if (!CrossingBehindEndTouch(c, p, x, onX, reach, tc, tx) || AtEndOf(x, tx) || EqualWithin(tc, stay->t, eps)) {
+    if (!CrossingBehindEndTouch(c, p, x, onX, reach, scratch, tc, tx) || AtEndOf(x, tx) || EqualWithin(tc, stay->t, eps)) {
       continue;
     }
     p->t = tc;
@@ -384,6 +445,7 @@ bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, do
 // Every position that PartEndTouchFromJunction parts.  Junctions that
 // UniteJunctionPositions made whole are left: their curves cross by now.
 void PartEndTouchesFromJunctions(const std::vector<CGraphCurve*>& curves, double eps) {
+  EndTouchScratch scratch(2.0 * eps);
   for (CGraphCurve* c : curves) {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
     // A place moves so once, off its curve's end; after a move the list is
@@ -392,8 +454,9 @@ void PartEndTouchesFromJunctions(const std::vector<CGraphCurve*>& curves, double
     while (i + 1 < places.size()) {
       bool moved = false;
       for (std::size_t j = i + 1; j < places.size() && places[j]->t <= places[i]->t + eps && !moved; ++j) {
-        moved = PartEndTouchFromJunction(c, places[i], places[j], eps);
+        moved = PartEndTouchFromJunction(c, places[i], places[j], eps, scratch);
       }
+      if (moved) scratch.PlacesMoved();
       i = moved ? 0 : i + 1;
     }
   }
@@ -429,6 +492,7 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
   // order by eps between neighbours.
   const double reach = 3.0 * eps;
   CrossingsNear::Shared shared;
+  graph_detail::ContactMemo contacts;
   for (CGraphCurve* c : curveList) {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
     // The list changes under the loops: counts are read at every step.  Every
@@ -453,7 +517,7 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
           }
           continue;  // a place left the list: index j holds the next one
         }
-        AddMissingCrossing(a, b, eps, near);
+        AddMissingCrossing(a, b, eps, near, contacts);
         ++j;
       }
       if (!restart) ++i;
