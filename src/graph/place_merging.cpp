@@ -317,12 +317,10 @@ bool AtEndOf(const CGraphCurve* x, double t) {
          (EqualWithin(t, k->StartT(), g_DistEpsilon) || EqualWithin(t, k->EndT(), g_DistEpsilon));
 }
 
-// What the parting below asks again and again at a junction of many curves,
-// kept while no place moves: the curves crossing X near one of its places
-// (CrossesNear for every Y at once), and the crossings of two curves at the
-// kernel's tolerance.  Each pair of a junction's places asks both for each
-// of its two places, so a junction of n curves asked n^2 scans of a list
-// and n^2 intersections where n of each do.
+// The crossings of two curves at the kernel's tolerance, as the parting
+// below asks them: each pair of a junction's places asks for both of its
+// places, so a junction of n curves asked n^2 intersections where n do.
+// The parting moves places only, never curves.
 class EndTouchScratch {
  public:
   // A crossing of two curves, the first's record and the second's.
@@ -330,21 +328,6 @@ class EndTouchScratch {
     CVec2<double> pc, px;
     double tc, tx;
   };
-
-  explicit EndTouchScratch(double reach) : reach_(reach) {}
-
-  bool CrossesNear(CGraphCurve* x, const CGraphPlace* at, const CGraphCurve* y) {
-    const auto key = std::make_pair(static_cast<const void*>(x), static_cast<const void*>(at));
-    auto it = near_.find(key);
-    if (it == near_.end()) {
-      CurveSet found;
-      for (const CGraphPlace* q : *x->GetPlaceList()) {
-        if (std::fabs(q->t - at->t) <= reach_ || WithinDistance(q->point, at->point, reach_)) found.Insert(q->otherCurve);
-      }
-      it = near_.emplace(key, std::move(found)).first;
-    }
-    return it->second.Contains(y);
-  }
 
   const std::vector<Hit>& Crossings(CCurve2d* c, CCurve2d* x) {
     const auto key = std::make_pair(static_cast<const void*>(c), static_cast<const void*>(x));
@@ -362,9 +345,6 @@ class EndTouchScratch {
     return hits_.emplace(key, std::move(found)).first->second;
   }
 
-  // Places moved: the near sets may be stale.  The curves did not change.
-  void PlacesMoved() { near_.clear(); }
-
  private:
   using Pair = std::pair<const void*, const void*>;
   struct PairHash {
@@ -373,8 +353,6 @@ class EndTouchScratch {
     }
   };
 
-  const double reach_;
-  std::unordered_map<Pair, CurveSet, PairHash> near_;
   std::unordered_map<Pair, std::vector<Hit>, PairHash> hits_;
 };
 
@@ -410,8 +388,8 @@ bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, do
   if (!c->curve || !a->otherCurve || !b->otherCurve || !a->twin || !b->twin) return false;
   if (WithinDistance(a->twin->point, b->twin->point, eps)) return false;
   const double reach = 2.0 * eps;
-  if (scratch.CrossesNear(a->otherCurve, a->twin, b->otherCurve) ||
-      scratch.CrossesNear(b->otherCurve, b->twin, a->otherCurve)) {
+  if (CrossesNear(a->otherCurve, a->twin, b->otherCurve, reach) ||
+      CrossesNear(b->otherCurve, b->twin, a->otherCurve, reach)) {
     return false;
   }
   for (CGraphPlace* p : {a, b}) {
@@ -442,21 +420,49 @@ bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, do
   return false;
 }
 
+// What the first tests of PartEndTouchFromJunction read of a place, side by
+// side in one array: at a junction of n curves nearly all of the n^2 pairs
+// of its places stop at them, and reading them through the places cost
+// most of the parting.
+struct PartingFacts {
+  double t;
+  const CGraphCurve* other;
+  bool linked;
+  CVec2<double> twinPoint;
+};
+
+void ReadPartingFacts(const std::vector<CGraphPlace*>& places, std::vector<PartingFacts>& facts) {
+  facts.clear();
+  for (const CGraphPlace* p : places) {
+    facts.push_back(PartingFacts{p->t, p->otherCurve, p->otherCurve && p->twin,
+                                 p->twin ? p->twin->point : CVec2<double>()});
+  }
+}
+
+// Whether PartEndTouchFromJunction gets past its first tests for the pair.
+bool MayPart(const PartingFacts& a, const PartingFacts& b, double eps) {
+  if (std::fabs(a.t - b.t) > eps || a.other == b.other) return false;
+  return a.linked && b.linked && !WithinDistance(a.twinPoint, b.twinPoint, eps);
+}
+
 // Every position that PartEndTouchFromJunction parts.  Junctions that
 // UniteJunctionPositions made whole are left: their curves cross by now.
 void PartEndTouchesFromJunctions(const std::vector<CGraphCurve*>& curves, double eps) {
-  EndTouchScratch scratch(2.0 * eps);
+  EndTouchScratch scratch;
+  std::vector<PartingFacts> facts;
   for (CGraphCurve* c : curves) {
+    if (!c->curve) continue;
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    ReadPartingFacts(places, facts);
     // A place moves so once, off its curve's end; after a move the list is
     // in order again and its scan begins afresh.
     std::size_t i = 0;
     while (i + 1 < places.size()) {
       bool moved = false;
-      for (std::size_t j = i + 1; j < places.size() && places[j]->t <= places[i]->t + eps && !moved; ++j) {
-        moved = PartEndTouchFromJunction(c, places[i], places[j], eps, scratch);
+      for (std::size_t j = i + 1; j < places.size() && facts[j].t <= facts[i].t + eps && !moved; ++j) {
+        if (MayPart(facts[i], facts[j], eps)) moved = PartEndTouchFromJunction(c, places[i], places[j], eps, scratch);
       }
-      if (moved) scratch.PlacesMoved();
+      if (moved) ReadPartingFacts(places, facts);
       i = moved ? 0 : i + 1;
     }
   }
@@ -640,8 +646,10 @@ void CSearchGraph::UniteJunctionPositions() {
     while (parent[k] != k) k = parent[k] = parent[parent[k]];
     return k;
   };
+  // try_emplace: a place met again (every place of a junction of n curves
+  // is, n times) costs no node made and freed.
   auto join = [&](CGraphPlace* p, std::size_t j) {
-    auto it = junctionOf.emplace(p, j).first;
+    auto it = junctionOf.try_emplace(p, j).first;
     parent[find(it->second)] = find(j);
   };
   std::vector<CGraphPlace*> same;
