@@ -319,8 +319,10 @@ bool AtEndOf(const CGraphCurve* x, double t) {
 
 // The crossings of two curves at the kernel's tolerance, as the parting
 // below asks them: each pair of a junction's places asks for both of its
-// places, so a junction of n curves asked n^2 intersections where n do.
-// The parting moves places only, never curves.
+// places, so a junction of n curves asked n^2 intersections.  They are kept
+// by the two curves' defining numbers, bit for bit, so that copies of one
+// curve share them: the intersection reads nothing else.  Curves of another
+// kind are kept by address.  The parting moves places only, never curves.
 class EndTouchScratch {
  public:
   // A crossing of two curves, the first's record and the second's.
@@ -330,9 +332,22 @@ class EndTouchScratch {
   };
 
   const std::vector<Hit>& Crossings(CCurve2d* c, CCurve2d* x) {
+    graph_detail::CurveShape sc;
+    graph_detail::CurveShape sx;
+    if (sc.Read(c) && sx.Read(x)) {
+      const ShapePair key{sc, sx};
+      auto it = byShape_.find(key);
+      if (it == byShape_.end()) it = byShape_.emplace(key, Intersect(c, x)).first;
+      return it->second;
+    }
     const auto key = std::make_pair(static_cast<const void*>(c), static_cast<const void*>(x));
-    auto it = hits_.find(key);
-    if (it != hits_.end()) return it->second;
+    auto it = byAddress_.find(key);
+    if (it == byAddress_.end()) it = byAddress_.emplace(key, Intersect(c, x)).first;
+    return it->second;
+  }
+
+ private:
+  static std::vector<Hit> Intersect(CCurve2d* c, CCurve2d* x) {
     std::vector<Hit> found;
     CCurvCurvIntersector intersector;
     intersector.distEpsilon = g_DistEpsilon;
@@ -342,10 +357,13 @@ class EndTouchScratch {
       if (!r->overlap) found.push_back(Hit{r->first1.point, r->first2.point, r->first1.t, r->first2.t});
     }
     intersector.ClearCurvCurvInt(head);
-    return hits_.emplace(key, std::move(found)).first->second;
+    return found;
   }
 
- private:
+  using ShapePair = std::pair<graph_detail::CurveShape, graph_detail::CurveShape>;
+  struct ShapePairHash {
+    std::size_t operator()(const ShapePair& k) const { return k.first.Hash() * 1000003u ^ k.second.Hash(); }
+  };
   using Pair = std::pair<const void*, const void*>;
   struct PairHash {
     std::size_t operator()(const Pair& k) const {
@@ -353,7 +371,8 @@ class EndTouchScratch {
     }
   };
 
-  std::unordered_map<Pair, std::vector<Hit>, PairHash> hits_;
+  std::unordered_map<ShapePair, std::vector<Hit>, ShapePairHash> byShape_;
+  std::unordered_map<Pair, std::vector<Hit>, PairHash> byAddress_;
 };
 
 // Where X, whose end touches c with `onX` (twin `onC`), goes through c
