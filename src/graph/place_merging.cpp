@@ -442,26 +442,25 @@ bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, do
 // What the first tests of PartEndTouchFromJunction read of a place, side by
 // side in one array: at a junction of n curves nearly all of the n^2 pairs
 // of its places stop at them, and reading them through the places cost
-// most of the parting.
+// most of the parting.  `other` is null where the place has no twin.
 struct PartingFacts {
   double t;
   const CGraphCurve* other;
-  bool linked;
   CVec2<double> twinPoint;
 };
 
 void ReadPartingFacts(const std::vector<CGraphPlace*>& places, std::vector<PartingFacts>& facts) {
   facts.clear();
   for (const CGraphPlace* p : places) {
-    facts.push_back(PartingFacts{p->t, p->otherCurve, p->otherCurve && p->twin,
-                                 p->twin ? p->twin->point : CVec2<double>()});
+    facts.push_back(p->twin ? PartingFacts{p->t, p->otherCurve, p->twin->point} : PartingFacts{p->t, nullptr, {}});
   }
 }
 
 // Whether PartEndTouchFromJunction gets past its first tests for the pair.
+// The tests on numbers come first: most pairs end at them.
 bool MayPart(const PartingFacts& a, const PartingFacts& b, double eps) {
-  if (std::fabs(a.t - b.t) > eps || a.other == b.other) return false;
-  return a.linked && b.linked && !WithinDistance(a.twinPoint, b.twinPoint, eps);
+  if (std::fabs(a.t - b.t) > eps || WithinDistance(a.twinPoint, b.twinPoint, eps)) return false;
+  return a.other && b.other && a.other != b.other;
 }
 
 // Every position that PartEndTouchFromJunction parts.  Junctions that
@@ -478,8 +477,12 @@ void PartEndTouchesFromJunctions(const std::vector<CGraphCurve*>& curves, double
     std::size_t i = 0;
     while (i + 1 < places.size()) {
       bool moved = false;
-      for (std::size_t j = i + 1; j < places.size() && facts[j].t <= facts[i].t + eps && !moved; ++j) {
-        if (MayPart(facts[i], facts[j], eps)) moved = PartEndTouchFromJunction(c, places[i], places[j], eps, scratch);
+      const double last = facts[i].t + eps;
+      for (std::size_t j = i + 1, n = places.size(); j < n && facts[j].t <= last; ++j) {
+        if (MayPart(facts[i], facts[j], eps) && PartEndTouchFromJunction(c, places[i], places[j], eps, scratch)) {
+          moved = true;
+          break;
+        }
       }
       if (moved) ReadPartingFacts(places, facts);
       i = moved ? 0 : i + 1;
