@@ -20,6 +20,11 @@ struct CurveShape {
   static constexpr std::size_t kWords = 13;
   std::array<std::uint64_t, kWords> bits{};
 
+  // The parameter at which an arc's angle (an elliptic arc's eccentric
+  // angle) is its base angle to the last bit: the sense times it is -0, and
+  // adding -0 keeps every number, the sign of a zero included.
+  static double BaseT(int sense) { return sense > 0 ? -0.0 : 0.0; }
+
   // False for a kind whose numbers are not all known here: such curves are
   // not remembered.
   bool Read(const CCurve2d* c) {
@@ -30,8 +35,8 @@ struct CurveShape {
     bits[n++] = static_cast<std::uint64_t>(c->Type());
     if (c->Type() == kCurveLine) {
       const auto* l = static_cast<const CLine2d*>(c);
-      for (const double v : {l->BasePoint().x, l->BasePoint().y, l->Direction().x, l->Direction().y, l->StartT(),
-                             l->EndT()}) {
+      for (const double v :
+           {l->BasePoint().x, l->BasePoint().y, l->Direction().x, l->Direction().y, l->StartT(), l->EndT()}) {
         put(v);
       }
       bits[n++] = static_cast<std::uint64_t>(l->IsDegenerate());
@@ -39,8 +44,8 @@ struct CurveShape {
     }
     if (c->Type() == kCurveArc) {
       const auto* a = static_cast<const CArc2d*>(c);
-      // The angle at parameter 0 is the base angle itself.
-      for (const double v : {a->Center().x, a->Center().y, a->Radius(), a->AngleAt(0.0), a->StartT(), a->EndT()}) {
+      for (const double v :
+           {a->Center().x, a->Center().y, a->Radius(), a->AngleAt(BaseT(a->Sense())), a->StartT(), a->EndT()}) {
         put(v);
       }
       bits[n++] = static_cast<std::uint64_t>(a->Sense() > 0) | (static_cast<std::uint64_t>(a->IsDegenerate()) << 1);
@@ -48,9 +53,9 @@ struct CurveShape {
     }
     if (c->Type() == kCurveEllipArc) {
       const auto* e = static_cast<const CEllipArc2d*>(c);
-      for (const double v : {e->Center().x, e->Center().y, e->MajorAxis().x, e->MajorAxis().y, e->MajorDir().x,
-                             e->MajorDir().y, e->MajorRadius(), e->Ratio(), e->EccentricAt(0.0), e->StartT(),
-                             e->EndT()}) {
+      for (const double v :
+           {e->Center().x, e->Center().y, e->MajorAxis().x, e->MajorAxis().y, e->MajorDir().x, e->MajorDir().y,
+            e->MajorRadius(), e->Ratio(), e->EccentricAt(BaseT(e->Sense())), e->StartT(), e->EndT()}) {
         put(v);
       }
       bits[n++] = static_cast<std::uint64_t>(e->Sense() > 0) | (static_cast<std::uint64_t>(e->IsDegenerate()) << 1);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/contact_memo.h"
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
@@ -20,7 +21,6 @@
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/curve2d_mindist.h"
 #include "qel/search_graph.h"
-#include "graph/contact_memo.h"
 
 namespace qel {
 namespace {
@@ -418,7 +418,8 @@ bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, do
     if (!x->curve || onX->twin != p || !AtEndOf(x, onX->t)) continue;
     double tc = 0.0;
     double tx = 0.0;
-    if (!CrossingBehindEndTouch(c, p, x, onX, reach, scratch, tc, tx) || AtEndOf(x, tx) || EqualWithin(tc, stay->t, eps)) {
+    if (!CrossingBehindEndTouch(c, p, x, onX, reach, scratch, tc, tx) || AtEndOf(x, tx) ||
+        EqualWithin(tc, stay->t, eps)) {
       continue;
     }
     p->t = tc;
