@@ -128,6 +128,17 @@ void DrawCopiesOfOneCircle(CSearchGraph& g, int n) {
   g.AddLine(Pt(-2, 0.5), Pt(2, 0.5));
 }
 
+// n copies of one circle crossed by two lines, with a line tangent at the
+// half circles' shared end and one leaving from it: the copies meet along
+// their contact at each crossing, and the line's end touches every copy at
+// the junction of their ends.
+void DrawCopiesOfOneCircleCrossed(CSearchGraph& g, int n) {
+  DrawCopiesOfOneCircle(g, n);
+  g.AddLine(Pt(0.3, -2), Pt(0.3, 2));
+  g.AddLine(Pt(1, -1), Pt(1, 1));
+  g.AddLine(Pt(1, 0), Pt(0, -1.5));
+}
+
 // As RunSearch, but each iteration searches a graph drawn afresh, so that
 // the repair of the places before the first search is timed with it (the
 // drawing is not).
@@ -174,6 +185,9 @@ void BM_SearchAllCopiesOfOneLine(benchmark::State& state) { RunSearch(state, Dra
 void BM_SearchAllCopiesThroughCircle(benchmark::State& state) { RunSearch(state, DrawCopiesThroughCircle); }
 void BM_SearchAllCopiesOfOneCircle(benchmark::State& state) { RunSearch(state, DrawCopiesOfOneCircle); }
 void BM_FirstSearchAllCopiesOfOneCircle(benchmark::State& state) { RunFirstSearch(state, DrawCopiesOfOneCircle); }
+void BM_FirstSearchAllCopiesOfOneCircleCrossed(benchmark::State& state) {
+  RunFirstSearch(state, DrawCopiesOfOneCircleCrossed);
+}
 void BM_SearchAllRandomSegments(benchmark::State& state) { RunSearch(state, DrawRandomSegments); }
 void BM_SearchAllRandomCircles(benchmark::State& state) { RunSearch(state, DrawRandomCircles); }
 void BM_SearchAllGridKeepingPieces(benchmark::State& state) { RunSearch(state, DrawGrid, true); }
@@ -188,6 +202,7 @@ BENCHMARK(BM_SearchAllCopiesOfOneLine)->Arg(50)->Arg(100)->Arg(200)->Unit(benchm
 BENCHMARK(BM_SearchAllCopiesThroughCircle)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllCopiesOfOneCircle)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSearchAllCopiesOfOneCircle)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSearchAllCopiesOfOneCircleCrossed)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

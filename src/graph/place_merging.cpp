@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/contact_memo.h"
 #include "qel/equal_within.h"
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
@@ -223,15 +224,20 @@ bool CrossesClearly(CGraphCurve* c, CGraphPlace* p);
 constexpr int kContactSamples = 16;
 
 // Whether the stretch of `x` between the parameters `t0` and `t1` keeps
-// within `eps` of `y` all along.
-bool StaysNear(CGraphCurve* x, double t0, double t1, CGraphCurve* y, double eps) {
+// within `eps` of `y` all along.  `memo` holds the answers given so far for
+// the same eps.
+bool StaysNear(CGraphCurve* x, double t0, double t1, CGraphCurve* y, double eps, graph_detail::ContactMemo& memo) {
   if (!x->curve || !y->curve) return false;
+  const int known = memo.Find(x->curve, t0, t1, y->curve);
+  if (known >= 0) return known == 1;
   CCurve2dMindist nearest(y->curve, true);
-  for (int i = 0; i <= kContactSamples; ++i) {
+  bool near = true;
+  for (int i = 0; i <= kContactSamples && near; ++i) {
     nearest.SetQueryPoint(x->curve->GetPoint(t0 + (t1 - t0) * i / kContactSamples));
-    if (!(nearest.GetDistance() <= eps)) return false;
+    near = nearest.GetDistance() <= eps;
   }
-  return true;
+  memo.Keep(near);
+  return near;
 }
 
 // Whether the graph curve bends: an arc or an elliptic arc, not a line.
@@ -256,7 +262,8 @@ bool InsideBoth(const EndsOfBoth& ends, const CGraphPlace* q, double eps) {
 // `at`.  Null when there is none.  Lines are left out: two of them keep
 // within the tolerance along a stretch only crossing at a shallow angle,
 // and where they cross there is a point of its own.
-CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCurve* y, double eps) {
+CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCurve* y, double eps,
+                                 graph_detail::ContactMemo& memo) {
   if (!Bends(x) || !Bends(y)) return nullptr;
   const EndsOfBoth ends{x->curve->StartPoint(), x->curve->EndPoint(), y->curve->StartPoint(), y->curve->EndPoint()};
   CGraphPlace* best = nullptr;
@@ -266,7 +273,7 @@ CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCu
     // asked first, the tests after it evaluate the curves.
     if (best && std::fabs(q->t - at->t) >= std::fabs(best->t - at->t)) continue;
     if (CrossesClearly(x, q) || !InsideBoth(ends, q, eps)) continue;
-    if (StaysNear(x, q->t, at->t, y, eps)) best = q;
+    if (StaysNear(x, q->t, at->t, y, eps, memo)) best = q;
   }
   return best;
 }
@@ -280,7 +287,8 @@ CGraphPlace* MeetingAlongContact(CGraphCurve* x, const CGraphPlace* at, CGraphCu
 // curve's junction inside the stretch is the one place the walks can tell.
 // Kept too, the two meetings closed a lens thinner than the tolerance, and a
 // loop walked along one side of it shut the other side off for good.
-void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNear& near) {
+void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNear& near,
+                        graph_detail::ContactMemo& memo) {
   if (std::fabs(a->t - b->t) > eps || a->otherCurve == b->otherCurve) return;
   CGraphCurve* x = a->otherCurve;
   CGraphCurve* y = b->otherCurve;
@@ -294,7 +302,7 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   // twice, and copies of one curve would differ in which they cross.
   if (near.HasOnOther(y, bt, x)) return;
   near.ListsChanged();
-  if (CGraphPlace* q = MeetingAlongContact(x, at, y, eps)) {
+  if (CGraphPlace* q = MeetingAlongContact(x, at, y, eps, memo)) {
     CGraphPlace* qt = q->twin;
     DestroyPlace(x, q);
     DestroyPlace(y, qt);
@@ -309,30 +317,80 @@ bool AtEndOf(const CGraphCurve* x, double t) {
          (EqualWithin(t, k->StartT(), g_DistEpsilon) || EqualWithin(t, k->EndT(), g_DistEpsilon));
 }
 
+// The crossings of two curves at the kernel's tolerance, as the parting
+// below asks them: each pair of a junction's places asks for both of its
+// places, so a junction of n curves asked n^2 intersections.  They are kept
+// by the two curves' defining numbers, bit for bit, so that copies of one
+// curve share them: the intersection reads nothing else.  Curves of another
+// kind are kept by address.  The parting moves places only, never curves.
+class EndTouchScratch {
+ public:
+  // A crossing of two curves, the first's record and the second's.
+  struct Hit {
+    CVec2<double> pc, px;
+    double tc, tx;
+  };
+
+  const std::vector<Hit>& Crossings(CCurve2d* c, CCurve2d* x) {
+    graph_detail::CurveShape sc;
+    graph_detail::CurveShape sx;
+    if (sc.Read(c) && sx.Read(x)) {
+      const ShapePair key{sc, sx};
+      auto it = byShape_.find(key);
+      if (it == byShape_.end()) it = byShape_.emplace(key, Intersect(c, x)).first;
+      return it->second;
+    }
+    const auto key = std::make_pair(static_cast<const void*>(c), static_cast<const void*>(x));
+    auto it = byAddress_.find(key);
+    if (it == byAddress_.end()) it = byAddress_.emplace(key, Intersect(c, x)).first;
+    return it->second;
+  }
+
+ private:
+  static std::vector<Hit> Intersect(CCurve2d* c, CCurve2d* x) {
+    std::vector<Hit> found;
+    CCurvCurvIntersector intersector;
+    intersector.distEpsilon = g_DistEpsilon;
+    CCurvCurvInt* head = nullptr;
+    intersector.Intersect(c, x, &head);
+    for (const CCurvCurvInt* r = head; r; r = r->next) {
+      if (!r->overlap) found.push_back(Hit{r->first1.point, r->first2.point, r->first1.t, r->first2.t});
+    }
+    intersector.ClearCurvCurvInt(head);
+    return found;
+  }
+
+  using ShapePair = std::pair<graph_detail::CurveShape, graph_detail::CurveShape>;
+  struct ShapePairHash {
+    std::size_t operator()(const ShapePair& k) const { return k.first.Hash() * 1000003u ^ k.second.Hash(); }
+  };
+  using Pair = std::pair<const void*, const void*>;
+  struct PairHash {
+    std::size_t operator()(const Pair& k) const {
+      return std::hash<const void*>()(k.first) * 1000003u ^ std::hash<const void*>()(k.second);
+    }
+  };
+
+  std::unordered_map<ShapePair, std::vector<Hit>, ShapePairHash> byShape_;
+  std::unordered_map<Pair, std::vector<Hit>, PairHash> byAddress_;
+};
+
 // Where X, whose end touches c with `onX` (twin `onC`), goes through c
 // itself within `reach` of both places: found at the kernel's tolerance, at
 // which an end near c is no meeting.
 bool CrossingBehindEndTouch(CGraphCurve* c, CGraphPlace* onC, CGraphCurve* x, CGraphPlace* onX, double reach,
-                            double& tc, double& tx) {
-  CCurvCurvIntersector intersector;
-  intersector.distEpsilon = g_DistEpsilon;
-  CCurvCurvInt* head = nullptr;
-  intersector.Intersect(c->curve, x->curve, &head);
+                            EndTouchScratch& scratch, double& tc, double& tx) {
   bool found = false;
   double best = reach;
-  for (const CCurvCurvInt* r = head; r; r = r->next) {
-    if (r->overlap) continue;
-    const CVec2<double> pc = r->first1.point;
-    const CVec2<double> px = r->first2.point;
-    if (!WithinDistance(px, onX->point, reach)) continue;
-    const double d = std::sqrt(SqDist(pc, onC->point));
+  for (const EndTouchScratch::Hit& r : scratch.Crossings(c->curve, x->curve)) {
+    if (!WithinDistance(r.px, onX->point, reach)) continue;
+    const double d = std::sqrt(SqDist(r.pc, onC->point));
     if (d > best) continue;
     best = d;
-    tc = r->first1.t;
-    tx = r->first2.t;
+    tc = r.tc;
+    tx = r.tx;
     found = true;
   }
-  intersector.ClearCurvCurvInt(head);
   return found;
 }
 
@@ -344,7 +402,7 @@ bool CrossingBehindEndTouch(CGraphCurve* c, CGraphPlace* onC, CGraphCurve* x, CG
 // through c a little farther back, the meeting moves to that crossing when
 // it lies on c beyond the tolerance of `b`: the two positions part as the
 // curves do.  X's end is left as a stub.  Returns whether places moved.
-bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, double eps) {
+bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, double eps, EndTouchScratch& scratch) {
   if (std::fabs(a->t - b->t) > eps || a->otherCurve == b->otherCurve) return false;
   if (!c->curve || !a->otherCurve || !b->otherCurve || !a->twin || !b->twin) return false;
   if (WithinDistance(a->twin->point, b->twin->point, eps)) return false;
@@ -360,7 +418,8 @@ bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, do
     if (!x->curve || onX->twin != p || !AtEndOf(x, onX->t)) continue;
     double tc = 0.0;
     double tx = 0.0;
-    if (!CrossingBehindEndTouch(c, p, x, onX, reach, tc, tx) || AtEndOf(x, tx) || EqualWithin(tc, stay->t, eps)) {
+    if (!CrossingBehindEndTouch(c, p, x, onX, reach, scratch, tc, tx) || AtEndOf(x, tx) ||
+        EqualWithin(tc, stay->t, eps)) {
       continue;
     }
     p->t = tc;
@@ -381,19 +440,52 @@ bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, do
   return false;
 }
 
+// What the first tests of PartEndTouchFromJunction read of a place, side by
+// side in one array: at a junction of n curves nearly all of the n^2 pairs
+// of its places stop at them, and reading them through the places cost
+// most of the parting.  `other` is null where the place has no twin.
+struct PartingFacts {
+  double t;
+  const CGraphCurve* other;
+  CVec2<double> twinPoint;
+};
+
+void ReadPartingFacts(const std::vector<CGraphPlace*>& places, std::vector<PartingFacts>& facts) {
+  facts.clear();
+  for (const CGraphPlace* p : places) {
+    facts.push_back(p->twin ? PartingFacts{p->t, p->otherCurve, p->twin->point} : PartingFacts{p->t, nullptr, {}});
+  }
+}
+
+// Whether PartEndTouchFromJunction gets past its first tests for the pair.
+// The tests on numbers come first: most pairs end at them.
+bool MayPart(const PartingFacts& a, const PartingFacts& b, double eps) {
+  if (std::fabs(a.t - b.t) > eps || WithinDistance(a.twinPoint, b.twinPoint, eps)) return false;
+  return a.other && b.other && a.other != b.other;
+}
+
 // Every position that PartEndTouchFromJunction parts.  Junctions that
 // UniteJunctionPositions made whole are left: their curves cross by now.
 void PartEndTouchesFromJunctions(const std::vector<CGraphCurve*>& curves, double eps) {
+  EndTouchScratch scratch;
+  std::vector<PartingFacts> facts;
   for (CGraphCurve* c : curves) {
+    if (!c->curve) continue;
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
+    ReadPartingFacts(places, facts);
     // A place moves so once, off its curve's end; after a move the list is
     // in order again and its scan begins afresh.
     std::size_t i = 0;
     while (i + 1 < places.size()) {
       bool moved = false;
-      for (std::size_t j = i + 1; j < places.size() && places[j]->t <= places[i]->t + eps && !moved; ++j) {
-        moved = PartEndTouchFromJunction(c, places[i], places[j], eps);
+      const double last = facts[i].t + eps;
+      for (std::size_t j = i + 1, n = places.size(); j < n && facts[j].t <= last; ++j) {
+        if (MayPart(facts[i], facts[j], eps) && PartEndTouchFromJunction(c, places[i], places[j], eps, scratch)) {
+          moved = true;
+          break;
+        }
       }
+      if (moved) ReadPartingFacts(places, facts);
       i = moved ? 0 : i + 1;
     }
   }
@@ -429,6 +521,7 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
   // order by eps between neighbours.
   const double reach = 3.0 * eps;
   CrossingsNear::Shared shared;
+  graph_detail::ContactMemo contacts;
   for (CGraphCurve* c : curveList) {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
     // The list changes under the loops: counts are read at every step.  Every
@@ -453,7 +546,7 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
           }
           continue;  // a place left the list: index j holds the next one
         }
-        AddMissingCrossing(a, b, eps, near);
+        AddMissingCrossing(a, b, eps, near, contacts);
         ++j;
       }
       if (!restart) ++i;
@@ -576,8 +669,10 @@ void CSearchGraph::UniteJunctionPositions() {
     while (parent[k] != k) k = parent[k] = parent[parent[k]];
     return k;
   };
+  // try_emplace: a place met again (every place of a junction of n curves
+  // is, n times) costs no node made and freed.
   auto join = [&](CGraphPlace* p, std::size_t j) {
-    auto it = junctionOf.emplace(p, j).first;
+    auto it = junctionOf.try_emplace(p, j).first;
     parent[find(it->second)] = find(j);
   };
   std::vector<CGraphPlace*> same;
