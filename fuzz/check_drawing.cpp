@@ -1,8 +1,10 @@
-// qel_check_drawing DRAWING [TOLERANCE]: reads a drawing in the text format,
-// runs the all-regions search, the outer search and the all-regions search
-// again, and prints the first property the results break, or "ok".  Exit 1
-// on a fault.  With fuzz/reduce_drawing.py it turns a fuzz finding (its
-// "drawing now" part) into a small drawing that fails the same way.
+// qel_check_drawing DRAWING [TOLERANCE [X Y]...]: reads a drawing in the text
+// format, runs the all-regions search, the outer search and the all-regions
+// search again, then picks a region at each "# pick X Y" line of the drawing
+// and at each X Y given, and prints the first property the results break, or
+// "ok".  Exit 1 on a fault.  With fuzz/reduce_drawing.py it turns a fuzz
+// finding (its "drawing now" part, with the pick of its program) into a small
+// drawing that fails the same way.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,11 +45,39 @@ Run Search(qel::CSearchGraph& g, bool all, double tol) {
   return run;
 }
 
+// The single-pick search at `pt`, checked as the graph fuzz target does.
+std::string Pick(qel::CSearchGraph& g, const qel::CVec2<double>& pt, double tol) {
+  qel::CSearchPolygon rec;
+  const bool ok = g.SearchPolygon(pt, rec);
+  std::string fault;
+  if (ok != (rec.polygon != nullptr)) fault = ok ? "found, without a polygon" : "not found, with a polygon";
+  if (fault.empty() && rec.polygon) fault = qel_fuzz::CheckPick(rec.polygon, pt, tol, 2.0 * tol);
+  rec.Free();
+  std::string report;
+  if (fault.empty() && !g.Validate(&report)) fault = "graph invalid: " + report;
+  if (fault.empty() && g.GetSearchStatus() != qel::CSearchGraph::SearchStatus::kComplete) {
+    fault = "stopped at its work bound";
+  }
+  return fault.empty() ? fault : "pick: " + fault;
+}
+
+// The "# pick X Y" lines of a drawing, which the curve reader skips.
+std::vector<qel::CVec2<double>> PicksOf(const std::string& text) {
+  std::vector<qel::CVec2<double>> picks;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    double x = 0.0, y = 0.0;
+    if (std::sscanf(line.c_str(), " # pick %lf %lf", &x, &y) == 2) picks.emplace_back(x, y);
+  }
+  return picks;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: qel_check_drawing DRAWING [TOLERANCE]\n");
+    std::fprintf(stderr, "usage: qel_check_drawing DRAWING [TOLERANCE [X Y]...]\n");
     return 2;
   }
   std::ifstream file(argv[1]);
@@ -60,6 +90,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qel_check_drawing: cannot read %s\n", argv[1]);
     return 2;
   }
+  std::vector<qel::CVec2<double>> picks = PicksOf(text.str());
+  for (int i = 3; i + 1 < argc; i += 2) picks.emplace_back(std::atof(argv[i]), std::atof(argv[i + 1]));
   qel::CSearchGraph g;
   g.SetDistEpsilon(tol);
   for (qel::CCurve2d* c : drawing.Curves()) g.AddCurve(c, true);
@@ -82,10 +114,13 @@ int main(int argc, char** argv) {
                   outer.totals.area);
     fault = line;
   }
+  for (const qel::CVec2<double>& pt : picks) {
+    if (fault.empty()) fault = Pick(g, pt, tol);
+  }
   if (!fault.empty()) {
     std::printf("%s\n", fault.c_str());
     return 1;
   }
-  std::printf("ok: %zu regions, %zu outer boundaries\n", all.count, outer.count);
+  std::printf("ok: %zu regions, %zu outer boundaries, %zu picks\n", all.count, outer.count, picks.size());
   return 0;
 }

@@ -6,7 +6,9 @@ not count), and writes the smallest drawing to DRAWING.min.
     fuzz/reduce_drawing.py CHECKER DRAWING [TOLERANCE]
 
 A fuzz finding prints the graph's curves as "--- drawing now (tolerance T)
----"; save those lines as DRAWING and pass T."""
+---"; save those lines as DRAWING and pass T.  A "# pick X Y" line (from
+the finding's program) stays in every trial, for qel_check_drawing to pick
+there."""
 import re
 import subprocess
 import sys
@@ -22,7 +24,7 @@ def kind(message):
 
 def check(lines):
     with open(scratch, "w") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write("\n".join(picks + lines) + "\n")
     try:
         out = subprocess.run([checker, scratch, tol], capture_output=True, text=True, timeout=30).stdout
     except subprocess.TimeoutExpired:
@@ -30,7 +32,9 @@ def check(lines):
     return out.splitlines()[0] if out else "crash"
 
 
-lines = [l for l in open(src).read().splitlines() if l.strip() and not l.lstrip().startswith("#")]
+text = open(src).read().splitlines()
+picks = [l.strip() for l in text if re.match(r"\s*# pick ", l)]
+lines = [l for l in text if l.strip() and not l.lstrip().startswith("#")]
 first = check(lines)
 if first.startswith("ok"):
     print(first)
@@ -47,5 +51,5 @@ while changed:
         else:
             i += 1
 with open(src + ".min", "w") as f:
-    f.write("# tolerance %s\n" % tol + "\n".join(lines) + "\n")
+    f.write("# tolerance %s\n" % tol + "\n".join(picks + lines) + "\n")
 print(check(lines))

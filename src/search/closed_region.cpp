@@ -16,10 +16,12 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/kernel/box2.h"
+#include "qel/kernel/coedge_list.h"
 #include "qel/kernel/constants.h"
 #include "qel/kernel/curv_curv_int.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/line2d.h"
+#include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
@@ -42,6 +44,42 @@ constexpr double kProbeDrop = 500.0;
 // Start of the running highest hit.
 constexpr double kNoHitY = -search_detail::kFarAway;
 
+// Whether the loop cut off a walk lies inside the walk's closed outline,
+// judged at the middles of its pieces off the outline (it touches the
+// outline where it was cut off): every one inside, and one at least.
+// Through a junction spread over the tolerance the walk can go round a
+// face beyond the outline and come back to its own path there.
+bool LiesInside(const std::vector<CGraphCurveParam>& loop, CLoop* outline, const CPositionJudge& judge) {
+  bool inside = false;
+  for (const CGraphCurveParam& q : loop) {
+    KernelHold<CCurve2d> curve(q.GetPieceCurve());
+    if (!curve) continue;
+    const CVec2<double> mid = curve->GetPoint(0.5 * (curve->StartT() + curve->EndT()));
+    const ValuePosition pos = judge.GetPointLoopPosition(mid, outline);
+    if (pos == kPosOnBoundary) continue;
+    if (pos != kPosInside) return false;
+    inside = true;
+  }
+  return inside;
+}
+
+// Keeps of the loops the walk cut off only those inside its outline: the
+// others are faces next to the region, no holes of it.
+void KeepCutOffLoopsInside(CSearchPolygon& rec, double tol) {
+  if (rec.loopCurveParams.empty()) return;
+  KernelHold<CLoop> outline(new CLoop());
+  for (const CGraphCurveParam& q : rec.curveParams) {
+    KernelHold<CCurve2d> curve(q.GetPieceCurve());
+    if (!curve) return;
+    outline->AddCurve(curve.get(), false);
+    curve.release();
+  }
+  CPositionJudge judge;
+  judge.SetDistEpsilon(tol);
+  std::vector<std::vector<CGraphCurveParam>>& loops = rec.loopCurveParams;
+  auto outside = [&](const std::vector<CGraphCurveParam>& loop) { return !LiesInside(loop, outline.get(), judge); };
+  loops.erase(std::remove_if(loops.begin(), loops.end(), outside), loops.end());
+}
 
 }  // namespace
 
@@ -193,6 +231,7 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
           Deal(q.startPlace);
           Deal(q.endPlace);
         }
+        KeepCutOffLoopsInside(rec, distEpsilon);
         return true;
       }
       if (k != kNoPathPiece) {
@@ -220,11 +259,15 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
         // A hole runs clockwise.  Walked with the region on its left the
         // loop is so already, but where near copies meet within the
         // tolerance the leftmost way out can be the one round the loop's own
-        // face: the hole is then that face run backwards.
+        // face: the hole is then that face run backwards.  A loop without
+        // area, or thinner on average than the tolerance, is no hole (nor a
+        // region of its own); the walk still keeps out of it.
         std::vector<CGraphCurveParam> face = rec.loopCurveParams.back();
         if (AdjustToAnticlosewiseCurveParam(face)) {
           rec.loopCurveParams.back().clear();
           ReverseCurveParams(face, rec.loopCurveParams.back());
+        } else {
+          rec.loopCurveParams.pop_back();
         }
       }
     }
