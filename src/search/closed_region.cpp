@@ -26,6 +26,7 @@
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
 #include "search/place_mark_notes.h"
+#include "search/pieces_inside.h"
 #include "search/place_marks.h"
 #include "search/search_limits.h"
 #include "search/walk_path.h"
@@ -44,25 +45,6 @@ constexpr double kProbeDrop = 500.0;
 // Start of the running highest hit.
 constexpr double kNoHitY = -search_detail::kFarAway;
 
-// Whether the loop cut off a walk lies inside the walk's closed outline,
-// judged at the middles of its pieces off the outline (it touches the
-// outline where it was cut off): every one inside, and one at least.
-// Through a junction spread over the tolerance the walk can go round a
-// face beyond the outline and come back to its own path there.
-bool LiesInside(const std::vector<CGraphCurveParam>& loop, CLoop* outline, const CPositionJudge& judge) {
-  bool inside = false;
-  for (const CGraphCurveParam& q : loop) {
-    KernelHold<CCurve2d> curve(q.GetPieceCurve());
-    if (!curve) continue;
-    const CVec2<double> mid = curve->GetPoint(0.5 * (curve->StartT() + curve->EndT()));
-    const ValuePosition pos = judge.GetPointLoopPosition(mid, outline);
-    if (pos == kPosOnBoundary) continue;
-    if (pos != kPosInside) return false;
-    inside = true;
-  }
-  return inside;
-}
-
 // Keeps of the loops the walk cut off only those inside its outline: the
 // others are faces next to the region, no holes of it.
 void KeepCutOffLoopsInside(CSearchPolygon& rec, double tol) {
@@ -77,7 +59,7 @@ void KeepCutOffLoopsInside(CSearchPolygon& rec, double tol) {
   CPositionJudge judge;
   judge.SetDistEpsilon(tol);
   std::vector<std::vector<CGraphCurveParam>>& loops = rec.loopCurveParams;
-  auto outside = [&](const std::vector<CGraphCurveParam>& loop) { return !LiesInside(loop, outline.get(), judge); };
+  auto outside = [&](const std::vector<CGraphCurveParam>& loop) { return !search_detail::PiecesLieInside(loop, outline.get(), judge); };
   loops.erase(std::remove_if(loops.begin(), loops.end(), outside), loops.end());
 }
 

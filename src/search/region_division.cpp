@@ -30,6 +30,7 @@
 #include "search/loop_signature.h"
 #include "search/loop_sums.h"
 #include "search/place_mark_notes.h"
+#include "search/pieces_inside.h"
 #include "search/place_marks.h"
 #include "search/search_limits.h"
 #include "search/start_point_index.h"
@@ -611,7 +612,7 @@ class RegionDivision {
           curve.release();
         }
       }
-      if (IsInside(inner[i], outline.get(), judge)) {
+      if (search_detail::PiecesLieInside(inner[i], outline.get(), judge)) {
         part.loopCurveParams.push_back(std::move(inner[i]));
         inner.erase(inner.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
@@ -633,7 +634,7 @@ class RegionDivision {
     }
     CPositionJudge judge;
     judge.SetDistEpsilon(eps_);
-    return IsInside(pieces, outline.get(), judge);
+    return search_detail::PiecesLieInside(pieces, outline.get(), judge);
   }
 
   static bool WithinBox(const std::vector<CGraphCurveParam>& pieces, const CBox2<double>& box, double tol) {
@@ -641,25 +642,6 @@ class RegionDivision {
       if (q.startPlace && !box.Contains(q.startPlace->point, tol)) return false;
     }
     return true;
-  }
-
-  // Whether the inner loop lies inside `outline`, judged at the middles of
-  // its pieces that are not on the outline (the two may touch where the
-  // loop hangs on its stick): every one inside, and one at least.  Through
-  // a junction spread over the tolerance a loop can start inside and go
-  // round a face beyond the outline; taken as a hole, it lay outside.
-  static bool IsInside(const std::vector<CGraphCurveParam>& pieces, CLoop* outline, const CPositionJudge& judge) {
-    bool inside = false;
-    for (const CGraphCurveParam& q : pieces) {
-      KernelHold<CCurve2d> curve(q.GetPieceCurve());
-      if (!curve) continue;
-      const CVec2<double> mid = curve->GetPoint(0.5 * (curve->StartT() + curve->EndT()));
-      const ValuePosition pos = judge.GetPointLoopPosition(mid, outline);
-      if (pos == kPosOnBoundary) continue;
-      if (pos != kPosInside) return false;
-      inside = true;
-    }
-    return inside;
   }
 
   // The joint of loop_[i] into loop_[j] moved, within the positions of its
