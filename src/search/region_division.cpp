@@ -687,6 +687,24 @@ class RegionDivision {
     return (startFar && MoveWithinPosition(loop_[j], true, x)) || endMoved;
   }
 
+  // 1 when the chord leaving the end of loop_[h] at `c` leaves from the end
+  // of the piece after it instead: a piece whose two ends lie in the
+  // junction the chord leaves, spread over more than two tolerances, which
+  // starts beyond its reach of `c` and ends within it, where the loop goes
+  // on.  Left at the loop's start, the part beyond jumped from the chord
+  // across the junction to that piece's start.  0 otherwise.
+  std::size_t PastPieceInJunction(std::size_t h, std::size_t m, const CVec2<double>& c) const {
+    const std::size_t n = loop_.size();
+    if (h + 2 >= n || h + 2 == m) return 0;
+    const CGraphCurveParam& b = loop_[h + 1];
+    const CGraphCurveParam& after = loop_[h + 2];
+    if (!b.startPlace || !b.endPlace || !after.startPlace) return 0;
+    const double reach = kJunctionReach * eps_;
+    const bool leaves = !WithinDistance(b.startPlace->point, c, reach) && WithinDistance(b.endPlace->point, c, reach) &&
+                        WithinDistance(after.startPlace->point, c, reach);
+    return leaves ? 1 : 0;
+  }
+
   // The rests of loop pieces whose joints MeetAt moved toward the chord,
   // each kept by the part that would otherwise jump across the junction.
   struct SplitRests {
@@ -833,6 +851,10 @@ class RegionDivision {
   // The chord from A's end (at index h) lands at the start of loop_[m].
   Chord Split(std::size_t h, std::size_t m, WalkPath& chord, const CGraphCurveParam& cur, std::size_t& chordLength) {
     const std::size_t n = loop_.size();
+    if ((h + 1) % n == m) return Chord::kBackAtB;
+    const CGraphCurveParam& start = chord.Empty() ? cur : chord.Pieces().front();
+    const std::size_t past = start.startPlace ? PastPieceInJunction(h, m, start.startPlace->point) : 0;
+    h += past;
     if ((h + 1) % n == m) return Chord::kBackAtB;
     // The four pieces at the chord's ends as they were, for a split given up.
     const std::size_t joints[4] = {h, (h + 1) % n, (m + n - 1) % n, m};
@@ -1007,7 +1029,7 @@ class RegionDivision {
     haveSums_ = summed;
     // The sums kept for the record are the whole loop's no longer.
     haveKept_ = false;
-    chordLength = w.size() + (rests.hasHandFront ? 1 : 0);
+    chordLength = past + w.size() + (rests.hasHandFront ? 1 : 0);
     splitOff_ = true;
     return Chord::kSplit;
   }
