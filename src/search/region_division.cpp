@@ -669,6 +669,75 @@ class RegionDivision {
     return (startFar && MoveWithinPosition(loop_[j], true, x)) || endMoved;
   }
 
+  // 1 when the chord leaving the end of loop_[h] at `c` leaves from the end
+  // of the piece after it instead: a piece whose two ends lie in the
+  // junction the chord leaves, spread over more than two tolerances, which
+  // starts beyond its reach of `c` and ends within it, where the loop goes
+  // on.  Left at the loop's start, the part beyond jumped from the chord
+  // across the junction to that piece's start.  0 otherwise.
+  std::size_t PastPieceInJunction(std::size_t h, std::size_t m, const CVec2<double>& c) const {
+    const std::size_t n = loop_.size();
+    if (h + 2 >= n || h + 2 == m) return 0;
+    const CGraphCurveParam& b = loop_[h + 1];
+    const CGraphCurveParam& after = loop_[h + 2];
+    if (!b.startPlace || !b.endPlace || !after.startPlace) return 0;
+    const double reach = kJunctionReach * eps_;
+    const bool leaves = !WithinDistance(b.startPlace->point, c, reach) && WithinDistance(b.endPlace->point, c, reach) &&
+                        WithinDistance(after.startPlace->point, c, reach);
+    return leaves ? 1 : 0;
+  }
+
+  // The rests of loop pieces whose joints MeetAt moved toward the chord,
+  // each kept by the part that would otherwise jump across the junction.
+  struct SplitRests {
+    CGraphCurveParam handFront, handBack, beyondFront, beyondBack;
+    bool hasHandFront = false, hasHandBack = false, hasBeyondFront = false, hasBeyondBack = false;
+    bool Any() const { return hasHandFront || hasHandBack || hasBeyondFront || hasBeyondBack; }
+  };
+
+  // A joint moved between two curves brings one part to the chord, and the
+  // other part meets the chord where the joint was.  Where a junction's
+  // places spread over more than two tolerances, that is beyond its reach:
+  // the piece from the moved place back to the one the joint had, along
+  // the moved piece's curve, goes to the other part, which then passes the
+  // junction as the loop did, and the parts' areas still add up to the
+  // loop's.  `c` and `x` are the chord's start and end, `joints` and
+  // `before` the four pieces at its ends and what they were before the move.
+  SplitRests RestsOfMovedJoints(std::size_t h, std::size_t m, const std::size_t (&joints)[4],
+                                const CGraphCurveParam (&before)[4], const CGraphPlace* c, const CGraphPlace* x,
+                                bool bridged) const {
+    SplitRests r;
+    if (!c || !x) return r;
+    const double reach = kJunctionReach * eps_;
+    auto far = [&](const CGraphPlace* p, const CGraphPlace* q) {
+      return p && q && !WithinDistance(p->point, q->point, reach);
+    };
+    auto rest = [](CGraphCurve* curve, CGraphPlace* from, CGraphPlace* to, CGraphCurveParam& out) {
+      if (!curve || !from || !to || from == to) return false;
+      out = CGraphCurveParam(curve, from, to);
+      return true;
+    };
+    const CGraphCurveParam& a = loop_[h];
+    const CGraphCurveParam& b = loop_[joints[1]];
+    const CGraphCurveParam& ym = loop_[joints[2]];
+    const CGraphCurveParam& l = loop_[m];
+    // At the chord's start: A's end moved, the part beyond starts where it was.
+    if (a.endPlace != before[0].endPlace && far(c, b.startPlace)) {
+      r.hasBeyondFront = rest(a.curve, a.endPlace, before[0].endPlace, r.beyondFront);
+    }
+    if (b.startPlace != before[1].startPlace && far(a.endPlace, c)) {
+      r.hasHandFront = rest(b.curve, before[1].startPlace, b.startPlace, r.handFront);
+    }
+    // At its end: the last piece beyond moved, the loop in hand ends where it was.
+    if (ym.endPlace != before[2].endPlace && far(x, l.startPlace)) {
+      r.hasHandBack = rest(ym.curve, ym.endPlace, before[2].endPlace, r.handBack);
+    }
+    if (!bridged && l.startPlace != before[3].startPlace && far(ym.endPlace, x)) {
+      r.hasBeyondBack = rest(l.curve, before[3].startPlace, l.startPlace, r.beyondBack);
+    }
+    return r;
+  }
+
   // The chord's last piece `q` ends, within its position, at the place
   // nearest both loop joints it lands between, the end `a` of the piece
   // before and the start `b` of the piece after, when its end lies beyond
@@ -765,6 +834,10 @@ class RegionDivision {
   Chord Split(std::size_t h, std::size_t m, WalkPath& chord, const CGraphCurveParam& cur, std::size_t& chordLength) {
     const std::size_t n = loop_.size();
     if ((h + 1) % n == m) return Chord::kBackAtB;
+    const CGraphCurveParam& start = chord.Empty() ? cur : chord.Pieces().front();
+    const std::size_t past = start.startPlace ? PastPieceInJunction(h, m, start.startPlace->point) : 0;
+    h += past;
+    if ((h + 1) % n == m) return Chord::kBackAtB;
     // The four pieces at the chord's ends as they were, for a split given up.
     const std::size_t joints[4] = {h, (h + 1) % n, (m + n - 1) % n, m};
     CGraphCurveParam before[4];
@@ -807,8 +880,18 @@ class RegionDivision {
     }
     CGraphCurveParam across;
     const bool bridged = last.endPlace && PieceAcross(loop_[joints[2]], last.endPlace->point, across);
+    const SplitRests rests = RestsOfMovedJoints(h, m, joints, before, first.startPlace, last.endPlace, bridged);
     chord.Push(last);
     std::vector<CGraphCurveParam> w = chord.TakePieces();
+    // The loop in hand runs from A through the chord into loop_[m], with the
+    // rests its moved joints left it.
+    std::vector<CGraphCurveParam> handW;
+    if (rests.Any()) {
+      if (rests.hasHandFront) handW.push_back(rests.handFront);
+      handW.insert(handW.end(), w.begin(), w.end());
+      if (rests.hasHandBack) handW.push_back(rests.handBack);
+    }
+    const std::vector<CGraphCurveParam>& handRun = rests.Any() ? handW : w;
     // The part beyond is closed by the chord run backwards.
     std::vector<CGraphCurveParam>& rw = reversedChord_;
     rw.clear();
@@ -817,12 +900,16 @@ class RegionDivision {
     LoopSums handSums;
     // On a short loop the repair costs less than the sums, which are made
     // of the loop's runs and the chord and would miss a piece across.
-    const bool summed = n >= kSummedLoop && !bridged;
+    const bool summed = n >= kSummedLoop && !bridged && !rests.Any();
     if (summed) PartSums(h, m, ny, w, rw, ySums, handSums);
     uint64_t ySig = 0;
     uint64_t handSig = 0;
     PartSignatures(h, m, ny, w, rw, ySig, handSig);
     if (bridged) ySig += PieceSignature(across);
+    if (rests.hasBeyondFront) ySig += PieceSignature(rests.beyondFront);
+    if (rests.hasBeyondBack) ySig += PieceSignature(rests.beyondBack);
+    if (rests.hasHandFront) handSig += PieceSignature(rests.handFront);
+    if (rests.hasHandBack) handSig += PieceSignature(rests.handBack);
     // Too thin or too degenerate to be a region of its own, the part stays
     // in the loop in hand, which keeps its area, rather than being lost.
     const bool sure = summed && SurelyKept(h, m, rw, ySums);
@@ -874,7 +961,9 @@ class RegionDivision {
       y.swap(loop_);
       loop_.swap(hand);
     } else {
-      PartBeyond(h, m, bridged ? &across : nullptr, rw, y);
+      const CGraphCurveParam* back = rests.hasBeyondBack ? &rests.beyondBack : nullptr;
+      if (bridged) back = &across;
+      PartBeyond(h, m, rests.hasBeyondFront ? &rests.beyondFront : nullptr, back, rw, y);
       if (!sure) {
         // A chord inside the loop leaves both parts anticlockwise.  One that
         // the repair would turn round ran outside the loop: a hair's U-turn
@@ -888,16 +977,16 @@ class RegionDivision {
       }
       if (haveIndex_) {
         index_.AddRun(loop_, (h + 1) % n, ny, false);
-        index_.AddAll(w);
+        index_.AddAll(handRun);
       }
       // loop_ runs on from A through the chord into loop_[m].
       if (m > h) {
         loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), loop_.begin() + static_cast<std::ptrdiff_t>(m));
-        loop_.insert(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), w.begin(), w.end());
+        loop_.insert(loop_.begin() + static_cast<std::ptrdiff_t>(h + 1), handRun.begin(), handRun.end());
       } else {
         loop_.erase(loop_.begin() + static_cast<std::ptrdiff_t>(std::min(h + 1, n)), loop_.end());
         loop_.erase(loop_.begin(), loop_.begin() + static_cast<std::ptrdiff_t>(m));
-        loop_.insert(loop_.begin(), w.begin(), w.end());
+        loop_.insert(loop_.begin(), handRun.begin(), handRun.end());
       }
     }
     for (const CGraphCurveParam& q : loop_) UndealEnds(q);
@@ -922,7 +1011,7 @@ class RegionDivision {
     haveSums_ = summed;
     // The sums kept for the record are the whole loop's no longer.
     haveKept_ = false;
-    chordLength = w.size();
+    chordLength = past + w.size() + (rests.hasHandFront ? 1 : 0);
     splitOff_ = true;
     return Chord::kSplit;
   }
@@ -952,14 +1041,16 @@ class RegionDivision {
   }
 
   // The part beyond a chord landing at loop_[m] from the end of loop_[h]:
-  // loop_[h+1 .. m-1], round the loop, then the piece `across` a junction
-  // when there is one, then the chord run backwards, `rw`.
-  void PartBeyond(std::size_t h, std::size_t m, const CGraphCurveParam* across,
+  // the piece `front` when there is one, loop_[h+1 .. m-1], round the loop,
+  // then the piece `across` a junction when there is one, then the chord
+  // run backwards, `rw`.
+  void PartBeyond(std::size_t h, std::size_t m, const CGraphCurveParam* front, const CGraphCurveParam* across,
                   const std::vector<CGraphCurveParam>& rw, std::vector<CGraphCurveParam>& y) const {
     const std::size_t n = loop_.size();
     const std::size_t from = std::min(h + 1, n);
     y.clear();
-    y.reserve((m > h ? m - from : n - from + m) + (across ? 1 : 0) + rw.size());
+    y.reserve((front ? 1 : 0) + (m > h ? m - from : n - from + m) + (across ? 1 : 0) + rw.size());
+    if (front) y.push_back(*front);
     if (m > h) {
       y.insert(y.end(), loop_.begin() + static_cast<std::ptrdiff_t>(from),
                loop_.begin() + static_cast<std::ptrdiff_t>(m));
@@ -1062,7 +1153,7 @@ class RegionDivision {
     if (!sumsCalc_.SurelyKeptAsIs(sums)) return false;
 #ifdef QEL_CHECK_INVARIANTS
     std::vector<CGraphCurveParam> y;
-    PartBeyond(h, m, nullptr, rw, y);
+    PartBeyond(h, m, nullptr, nullptr, rw, y);
     std::vector<CGraphCurveParam> copy = y;
     const bool kept = g_.AdjustToAnticlosewiseCurveParam(copy);
     bool same = kept && copy.size() == y.size();
