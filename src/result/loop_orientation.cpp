@@ -12,23 +12,10 @@
 #include "qel/search_graph.h"
 #include "result/kernel_hold.h"
 #include "result/loop_tolerance.h"
+#include "result/piece_loop.h"
 
 namespace qel {
 namespace {
-
-// A temporary loop of the pieces' own curves, in list order.  A piece
-// without a curve still gets a coedge, so that the validity check refuses
-// the loop.
-KernelHold<CLoop> PieceLoop(const CGraphCurveParam* pieces, size_t count) {
-  KernelHold<CLoop> loop(new CLoop());
-  loop->ReserveCoedges(static_cast<int>(count));
-  for (size_t i = 0; i < count; ++i) {
-    KernelHold<CCurve2d> curve(pieces[i].GetPieceCurve());
-    loop->AddCurve(curve.get(), false);
-    curve.release();
-  }
-  return loop;
-}
 
 bool PointsWithin(const CGraphPlace* a, const CGraphPlace* b, double tol) {
   const CVec2<double> d = a->point - b->point;

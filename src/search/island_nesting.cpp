@@ -14,6 +14,7 @@
 #include "qel/kernel/box2.h"
 #include "qel/kernel/coedge_list.h"
 #include "qel/kernel/position_judge.h"
+#include "result/piece_loop.h"
 
 namespace qel {
 namespace {
@@ -54,13 +55,6 @@ class CurveGroups {
   std::unordered_map<CGraphCurve*, std::size_t> index_;
 };
 
-// A kernel loop of the pieces' own curves; the caller frees it.
-CLoop* PieceLoop(const std::vector<CGraphCurveParam>& pieces) {
-  CLoop* loop = new CLoop();
-  for (const CGraphCurveParam& q : pieces) loop->AddCurve(q.GetPieceCurve(), false);
-  return loop;
-}
-
 }  // namespace
 
 void DropIslandsNestedInTheirGroup(std::vector<CSearchPolygon>& islands, const std::vector<CGraphCurve*>& curves,
@@ -81,7 +75,7 @@ void DropIslandsNestedInTheirGroup(std::vector<CSearchPolygon>& islands, const s
     std::vector<CLoop*> loops;
     std::vector<CBox2<double>> boxes;
     for (std::size_t i : members) {
-      loops.push_back(PieceLoop(islands[i].curveParams));
+      loops.push_back(PieceLoop(islands[i].curveParams).release());
       boxes.push_back(loops.back()->Box());
     }
     for (std::size_t b = 0; b < members.size(); ++b) {

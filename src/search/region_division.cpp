@@ -26,6 +26,7 @@
 #include "qel/search_polygon.h"
 #include "result/kernel_hold.h"
 #include "result/loop_tolerance.h"
+#include "result/piece_loop.h"
 #include "search/division_scratch.h"
 #include "search/loop_signature.h"
 #include "search/loop_sums.h"
@@ -605,12 +606,7 @@ class RegionDivision {
         continue;
       }
       if (!outline) {
-        outline.reset(new CLoop());
-        for (const CGraphCurveParam& q : part.curveParams) {
-          KernelHold<CCurve2d> curve(q.GetPieceCurve());
-          outline->AddCurve(curve.get(), false);
-          curve.release();
-        }
+        outline = PieceLoop(part.curveParams);
       }
       if (search_detail::PiecesLieInside(inner[i], outline.get(), judge)) {
         part.loopCurveParams.push_back(std::move(inner[i]));
@@ -626,12 +622,7 @@ class RegionDivision {
   // the junction on the outside of the loop and close a neighbouring face
   // there, which is no hole of this region.
   bool InsideLoopInHand(const std::vector<CGraphCurveParam>& pieces) {
-    KernelHold<CLoop> outline(new CLoop());
-    for (const CGraphCurveParam& q : loop_) {
-      KernelHold<CCurve2d> curve(q.GetPieceCurve());
-      outline->AddCurve(curve.get(), false);
-      curve.release();
-    }
+    const KernelHold<CLoop> outline = PieceLoop(loop_);
     CPositionJudge judge;
     judge.SetDistEpsilon(eps_);
     return search_detail::PiecesLieInside(pieces, outline.get(), judge);
