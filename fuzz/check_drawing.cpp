@@ -2,7 +2,9 @@
 // format, runs the all-regions search, the outer search and the all-regions
 // search again, then picks a region at each "# pick X Y" line of the drawing
 // and at each X Y given, and prints the first property the results break, or
-// "ok".  Exit 1 on a fault.  With fuzz/reduce_drawing.py it turns a fuzz
+// "ok".  Exit 1 on a fault.  A "# search" line runs an all-regions search (and
+// checks it) on the curves above it before the curves below are added, so a
+// fault that needs an earlier search on part of the drawing can be kept.  With fuzz/reduce_drawing.py it turns a fuzz
 // finding (its "drawing now" part, with the pick of its program) into a small
 // drawing that fails the same way.
 #include <cstdio>
@@ -61,6 +63,23 @@ std::string Pick(qel::CSearchGraph& g, const qel::CVec2<double>& pt, double tol)
   return fault.empty() ? fault : "pick: " + fault;
 }
 
+// The drawing cut at its "# search" lines: the curves of each part are added
+// and searched before the next part's.
+std::vector<std::string> PartsOf(const std::string& text) {
+  std::vector<std::string> parts(1);
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    char word[8] = {};
+    if (std::sscanf(line.c_str(), " # %7s", word) == 1 && std::string(word) == "search") {
+      parts.emplace_back();
+    } else {
+      parts.back() += line + '\n';
+    }
+  }
+  return parts;
+}
+
 // The "# pick X Y" lines of a drawing, which the curve reader skips.
 std::vector<qel::CVec2<double>> PicksOf(const std::string& text) {
   std::vector<qel::CVec2<double>> picks;
@@ -84,17 +103,29 @@ int main(int argc, char** argv) {
   std::stringstream text;
   text << file.rdbuf();
   const double tol = argc > 2 ? std::atof(argv[2]) : qel::CSearchGraph().GetDistEpsilon();
-  qel_regions::Drawing drawing;
-  qel_regions::ReadError error;
-  if (!file || !qel_regions::ReadCurveText(text.str(), drawing, error)) {
-    std::fprintf(stderr, "qel_check_drawing: cannot read %s\n", argv[1]);
-    return 2;
+  const std::vector<std::string> parts = PartsOf(text.str());
+  std::vector<qel_regions::Drawing> drawings(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    qel_regions::ReadError error;
+    if (!file || !qel_regions::ReadCurveText(parts[i], drawings[i], error)) {
+      std::fprintf(stderr, "qel_check_drawing: cannot read %s\n", argv[1]);
+      return 2;
+    }
   }
   std::vector<qel::CVec2<double>> picks = PicksOf(text.str());
   for (int i = 3; i + 1 < argc; i += 2) picks.emplace_back(std::atof(argv[i]), std::atof(argv[i + 1]));
   qel::CSearchGraph g;
   g.SetDistEpsilon(tol);
-  for (qel::CCurve2d* c : drawing.Curves()) g.AddCurve(c, true);
+  for (size_t i = 0; i < drawings.size(); ++i) {
+    if (i > 0) {
+      const Run early = Search(g, true, tol);
+      if (!early.fault.empty()) {
+        std::printf("search %zu: %s\n", i, early.fault.c_str());
+        return 1;
+      }
+    }
+    for (qel::CCurve2d* c : drawings[i].Curves()) g.AddCurve(c, true);
+  }
 
   const Run all = Search(g, true, tol);
   const Run outer = all.fault.empty() ? Search(g, false, tol) : Run{};
