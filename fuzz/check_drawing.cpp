@@ -47,6 +47,11 @@ Run Search(qel::CSearchGraph& g, bool all, double tol) {
   return run;
 }
 
+// Two all-regions searches of one graph agree, as the fuzz target judges it.
+bool SameResults(const Run& a, const Run& b) {
+  return a.count == b.count && qel_fuzz::AreasAgree(a.totals.area, b.totals.area, a.totals.boxArea, 0.0);
+}
+
 // The single-pick search at `pt`, checked as the graph fuzz target does.
 std::string Pick(qel::CSearchGraph& g, const qel::CVec2<double>& pt, double tol) {
   qel::CSearchPolygon rec;
@@ -116,24 +121,39 @@ int main(int argc, char** argv) {
   for (int i = 3; i + 1 < argc; i += 2) picks.emplace_back(std::atof(argv[i]), std::atof(argv[i + 1]));
   qel::CSearchGraph g;
   g.SetDistEpsilon(tol);
+  Run last;
+  bool lastHolds = false;  // no curve added since `last`
+  char line[160];
   for (size_t i = 0; i < drawings.size(); ++i) {
     if (i > 0) {
       const Run early = Search(g, true, tol);
-      if (!early.fault.empty()) {
-        std::printf("search %zu: %s\n", i, early.fault.c_str());
+      std::string fault = early.fault;
+      if (fault.empty() && lastHolds && !SameResults(early, last)) {
+        std::snprintf(line, sizeof line, "searched again: %zu regions of area %.9g, before %zu of %.9g", early.count,
+                      early.totals.area, last.count, last.totals.area);
+        fault = line;
+      }
+      if (!fault.empty()) {
+        std::printf("search %zu: %s\n", i, fault.c_str());
         return 1;
       }
+      last = early;
+      lastHolds = true;
     }
     for (qel::CCurve2d* c : drawings[i].Curves()) g.AddCurve(c, true);
+    if (!drawings[i].Curves().empty()) lastHolds = false;
   }
 
   const Run all = Search(g, true, tol);
   const Run outer = all.fault.empty() ? Search(g, false, tol) : Run{};
   const Run again = outer.fault.empty() ? Search(g, true, tol) : Run{};
   std::string fault = !all.fault.empty() ? all.fault : !outer.fault.empty() ? outer.fault : again.fault;
-  char line[160];
-  if (fault.empty() && (again.count != all.count ||
-                        !qel_fuzz::AreasAgree(all.totals.area, again.totals.area, all.totals.boxArea, 0.0))) {
+  if (fault.empty() && lastHolds && !SameResults(all, last)) {
+    std::snprintf(line, sizeof line, "searched again: %zu regions of area %.9g, before %zu of %.9g", all.count,
+                  all.totals.area, last.count, last.totals.area);
+    fault = line;
+  }
+  if (fault.empty() && !SameResults(again, all)) {
     std::snprintf(line, sizeof line, "searched again: %zu regions of area %.9g, before %zu of %.9g", again.count,
                   again.totals.area, all.count, all.totals.area);
     fault = line;

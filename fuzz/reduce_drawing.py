@@ -8,7 +8,8 @@ not count), and writes the smallest drawing to DRAWING.min.
 A fuzz finding prints the graph's curves as "--- drawing now (tolerance T)
 ---"; save those lines as DRAWING and pass T.  A "# pick X Y" line (from
 the finding's program) stays in every trial, for qel_check_drawing to pick
-there."""
+there.  "# search" lines (searches of the curves above them) stay in place
+and are dropped like curves when the fault remains without them."""
 import re
 import subprocess
 import sys
@@ -34,7 +35,7 @@ def check(lines):
 
 text = open(src).read().splitlines()
 picks = [l.strip() for l in text if re.match(r"\s*# pick ", l)]
-lines = [l for l in text if l.strip() and not l.lstrip().startswith("#")]
+lines = [l for l in text if l.strip() and (not l.lstrip().startswith("#") or re.match(r"\s*# search\b", l))]
 first = check(lines)
 if first.startswith("ok"):
     print(first)
