@@ -53,6 +53,10 @@ double SignedArea(const std::vector<CGraphCurveParam>& pieces) {
 }  // namespace
 
 void CSearchGraph::RunOuterBoundaryPasses(std::vector<CSearchPolygon>& out) {
+  // The outer marks an earlier search left (they stay readable after it)
+  // would stop this search's group marking at curves nothing of this search
+  // meets, and the same graph searched twice would give two answers.
+  for (CGraphCurve* c : curveList) c->SetIsOuterCurve(false);
   // One start piece and parameter for all passes: a failed start search
   // leaves them as they were.
   CGraphCurveParam start;

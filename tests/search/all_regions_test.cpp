@@ -173,6 +173,22 @@ std::vector<SearchedAgain> SearchedAgainDrawings() {
                      {0.25, 3.0524679573318274e-05, 0, 0},
                      {0.5, 1.25, 5.551115123125783e-17, 0}});
        }},
+      // Circles of one and four tolerances with lines between, searched
+      // once before the last line and circle are added: the outer marks
+      // that search left stopped the next search's group marking, which
+      // cleared them, so the search after it walked another way.
+      {"TinyCirclesSearchedBeforeTheirLastCurvesAreAdded", 1e-3,
+       [](CSearchGraph& g) {
+         AddCircle(g, 0.0011, 0.0011, 0.0011);
+         AddSegs(g, {{0.0011, 0.0011, 0.004, 0.004}});
+         AddCircle(g, 0.004, 0.004, 0.004);
+         AddSegs(g, {{0, 0, 0.004, 9e-04}});
+         std::vector<CSearchPolygon> early;
+         g.SearchPolygons(early);
+         FreeAll(early);
+         AddSegs(g, {{0.0011, 0, 1e-07, 0}});
+         AddCircle(g, 0, 9e-04, 9e-04);
+       }},
   };
 }
 
