@@ -37,6 +37,7 @@
 #include "search/start_point_index.h"
 #include "search/walk_path.h"
 #include "walk/piece_ends.h"
+#include "walk/thin_loop.h"
 
 namespace qel {
 namespace {
@@ -311,9 +312,9 @@ class RegionDivision {
     }
     retry_ = false;
 
-    if (!have || SamePiece(cand, b) || RunsAlongPiece(cand, b, eps_) || g_.CompareCurveParam(a, b, cand, true) != 1) {
-      return h + 1;
-    }
+    if (!have || SamePiece(cand, b) || RunsAlongPiece(cand, b, eps_)) return h + 1;
+    CGraphCurveParam arrival = ArrivalAt(h, cand);
+    if (g_.CompareCurveParam(arrival, b, cand, true) != 1) return h + 1;
     if (s1_ &&
         ((Near(cand.startPlace, s1_, kRetakenPieceDist) && Near(cand.endPlace, s2_, kRetakenPieceDist)) ||
          (Near(cand.startPlace, s2_, kRetakenPieceDist) && Near(cand.endPlace, s1_, kRetakenPieceDist)))) {
@@ -330,6 +331,38 @@ class RegionDivision {
         return h + chordLength;
     }
     return h + 1;
+  }
+
+  // Whether loop piece `q` lies wholly inside the junction around `x`.
+  bool InJunctionAt(const CGraphCurveParam& q, const CVec2<double>& x) const {
+    const double reach = kJunctionReach * eps_;
+    return q.curve && q.curve->GetCurve() && q.startPlace && q.endPlace &&
+           WithinDistance(q.startPlace->point, x, reach) && WithinDistance(q.endPlace->point, x, reach) &&
+           WithinDistance(MidPoint(q), x, reach);
+  }
+
+  // The loop piece that brings the loop into the junction at the end of
+  // loop_[h]: loop_[h] itself, or the last piece before it that comes from
+  // outside the junction.  A piece lying wholly inside a junction spread
+  // over the tolerance (a chord across it, an arc's sliver between two of
+  // its places) points anywhere: ranked against its own tangent, a curve
+  // leaving the junction outside the loop came out left of the loop's way
+  // on, and a chord ran through the region beside it.  A candidate that
+  // stays inside the junction too, or runs back along the arriving piece
+  // with a lens thinner than the tolerance between them, has no order
+  // against it at the junction's scale: the piece inside the junction
+  // tells which side of it the candidate lies.
+  CGraphCurveParam ArrivalAt(std::size_t h, const CGraphCurveParam& cand) const {
+    const std::size_t n = loop_.size();
+    const CGraphCurveParam& a = loop_[h];
+    if (!a.endPlace) return a;
+    const CVec2<double> x = a.endPlace->point;
+    std::size_t i = h;
+    for (std::size_t k = 1; k < n && InJunctionAt(loop_[i], x); ++k) i = (i + n - 1) % n;
+    if (i == h || InJunctionAt(loop_[i], x) || InJunctionAt(cand, x) || walk::IsThinLoop(loop_[i], cand, eps_)) {
+      return a;
+    }
+    return loop_[i];
   }
 
   // Walks leftmost turns from `cand` until the chord lands on the loop.
