@@ -660,6 +660,26 @@ class RegionDivision {
     return (startFar && MoveWithinPosition(loop_[j], true, x)) || endMoved;
   }
 
+  // The near side of the joint of loop_[i] into loop_[j] moved toward `x`,
+  // where a chord leaves or lands, when the other side lies beyond the
+  // junction's reach of `x` and stayed where it was (`wasI` and `wasJ`, the
+  // pieces before MeetAt): the part that meets the chord on the far side
+  // would jump across the junction, and the rest of the moved piece
+  // (RestsOfMovedJoints) bridges it instead.  A joint on one curve, or one
+  // MeetAt moved, is left as it is.  True when a place moved.
+  bool BringNearSide(std::size_t i, std::size_t j, const CVec2<double>& x, const CGraphCurveParam& wasI,
+                     const CGraphCurveParam& wasJ) {
+    CGraphCurveParam& end = loop_[i];
+    CGraphCurveParam& start = loop_[j];
+    if (!end.endPlace || !start.startPlace || end.curve == start.curve) return false;
+    if (end.endPlace != wasI.endPlace || start.startPlace != wasJ.startPlace) return false;
+    const double reach = kJunctionReach * eps_;
+    const bool endFar = !WithinDistance(end.endPlace->point, x, reach);
+    const bool startFar = !WithinDistance(start.startPlace->point, x, reach);
+    if (endFar == startFar) return false;
+    return endFar ? MoveWithinPosition(start, true, x) : MoveWithinPosition(end, false, x);
+  }
+
   // 1 when the chord leaving the end of loop_[h] at `c` leaves from the end
   // of the piece after it instead: a piece whose two ends lie in the
   // junction the chord leaves, spread over more than two tolerances, which
@@ -836,6 +856,16 @@ class RegionDivision {
     const CGraphCurveParam& first = chord.Empty() ? cur : chord.Pieces().front();
     bool moved = first.startPlace && MeetAt(h, joints[1], first.startPlace->point);
     moved = (cur.endPlace && MeetAt(joints[2], m, cur.endPlace->point)) || moved;
+    // The chord's end is settled first: a near side comes to where it lands.
+    CGraphCurveParam last = cur;
+    if (last.endPlace && loop_[joints[2]].endPlace && loop_[m].startPlace) {
+      LandBetween(last, loop_[joints[2]].endPlace->point, loop_[m].startPlace->point);
+    }
+    CGraphCurveParam across;
+    const bool bridged = last.endPlace && PieceAcross(loop_[joints[2]], last.endPlace->point, across);
+    moved = (first.startPlace && BringNearSide(h, joints[1], first.startPlace->point, before[0], before[1])) || moved;
+    moved =
+        (!bridged && last.endPlace && BringNearSide(joints[2], m, last.endPlace->point, before[2], before[3])) || moved;
     // Sums made of the loop before the move are stale; its signature
     // follows the pieces moved.
     const uint64_t sigBefore = sig_;
@@ -865,12 +895,6 @@ class RegionDivision {
     const std::size_t ny = m > h ? m - h - 1 : n - std::min(h + 1, n) + m;
     if (ny == 0) return giveUp();
 
-    CGraphCurveParam last = cur;
-    if (last.endPlace && loop_[joints[2]].endPlace && loop_[m].startPlace) {
-      LandBetween(last, loop_[joints[2]].endPlace->point, loop_[m].startPlace->point);
-    }
-    CGraphCurveParam across;
-    const bool bridged = last.endPlace && PieceAcross(loop_[joints[2]], last.endPlace->point, across);
     const SplitRests rests = RestsOfMovedJoints(h, m, joints, before, first.startPlace, last.endPlace, bridged);
     chord.Push(last);
     std::vector<CGraphCurveParam> w = chord.TakePieces();
