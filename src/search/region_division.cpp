@@ -749,6 +749,27 @@ class RegionDivision {
     return r;
   }
 
+  // Whether both parts of a split meet the chord from `first` to `last`
+  // within the junction's reach at each of its ends, with the rests `r` and
+  // the piece `across` they take.  Where a junction's places chain over
+  // more than two tolerances, the loop can pass it at one end while the
+  // chord meets it at the other, with no place between.
+  bool PartsMeetChord(std::size_t h, std::size_t m, const std::size_t (&joints)[4], const CGraphCurveParam& first,
+                      const CGraphCurveParam& last, const SplitRests& r, const CGraphCurveParam* across) const {
+    const double reach = kJunctionReach * eps_;
+    auto near = [&](const CGraphPlace* p, const CGraphPlace* q) {
+      return !p || !q || WithinDistance(p->point, q->point, reach);
+    };
+    const CGraphPlace* c = first.startPlace;
+    const CGraphPlace* x = last.endPlace;
+    const CGraphPlace* handIn = r.hasHandFront ? r.handFront.endPlace : loop_[h].endPlace;
+    const CGraphPlace* handOut = r.hasHandBack ? r.handBack.startPlace : loop_[m].startPlace;
+    const CGraphPlace* beyondOut = r.hasBeyondFront ? r.beyondFront.startPlace : loop_[joints[1]].startPlace;
+    const CGraphPlace* beyondIn =
+        across ? across->endPlace : (r.hasBeyondBack ? r.beyondBack.endPlace : loop_[joints[2]].endPlace);
+    return near(handIn, c) && near(x, handOut) && near(c, beyondOut) && near(beyondIn, x);
+  }
+
   // The chord's last piece `q` ends, within its position, at the place
   // nearest both loop joints it lands between, the end `a` of the piece
   // before and the start `b` of the piece after, when its end lies beyond
@@ -896,6 +917,9 @@ class RegionDivision {
     if (ny == 0) return giveUp();
 
     const SplitRests rests = RestsOfMovedJoints(h, m, joints, before, first.startPlace, last.endPlace, bridged);
+    // No move, rest or piece across let a part meet the chord: the loop in
+    // hand keeps the face rather than hand on a part with a leap in it.
+    if (!PartsMeetChord(h, m, joints, first, last, rests, bridged ? &across : nullptr)) return giveUp();
     chord.Push(last);
     std::vector<CGraphCurveParam> w = chord.TakePieces();
     // The loop in hand runs from A through the chord into loop_[m], with the
