@@ -285,8 +285,23 @@ class RegionDivision {
     } else {
       return Spike::kNone;
     }
+    DropEmptyPieces();
+    if (loop_.size() < 2) return Spike::kDropped;
     work_.push_back(std::move(rec_));
     return Spike::kRequeued;
+  }
+
+  // Drops the pieces a spike's cut left with no length, both ends at one
+  // position of their curve: where a spike runs back all the way to where
+  // it left and the piece after runs on along its curve, the cut keeps the
+  // spike's first piece from its start to the tip, which is no length, and
+  // the region's outline came apart there by 2.35 tolerances.
+  void DropEmptyPieces() {
+    loop_.erase(std::remove_if(loop_.begin(), loop_.end(),
+                               [&](const CGraphCurveParam& q) {
+                                 return q.startPlace && q.endPlace && EqualWithin(q.startPlace->t, q.endPlace->t, eps_);
+                               }),
+                loop_.end());
   }
 
   // One scan step at index h without a spike: looks for a chord leaving the
