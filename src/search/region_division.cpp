@@ -223,12 +223,18 @@ class RegionDivision {
   // The place of `from` at its crossing with `to` nearest `x`, looked for
   // only when `to` has a place crossing `from` back.  Both must lie in the
   // junction at `x`: curves that cross only far off (a half circle's
-  // diameter and its arc) leave no spike to cut there.
+  // diameter and its arc) leave no spike to cut there.  The cut joins the
+  // two curves at these places, so they must lie within the junction's
+  // reach of each other too: within its reach of `x` each, they can lie
+  // twice as far apart, and the loop leapt across the junction.
   static CGraphPlace* MutualCrossing(CGraphCurve* from, CGraphCurve* to, const CVec2<double>& x, double tol) {
     const CGraphPlace* back = CSearchGraph::CrossPlaceNear(to, from, x, tol);
     CGraphPlace* q = CSearchGraph::CrossPlaceNear(from, to, x, tol);
     const double reach = kJunctionReach * tol;
-    if (!back || !q || !WithinDistance(back->point, x, reach) || !WithinDistance(q->point, x, reach)) return nullptr;
+    if (!back || !q || !WithinDistance(back->point, x, reach) || !WithinDistance(q->point, x, reach) ||
+        !WithinDistance(back->point, q->point, reach)) {
+      return nullptr;
+    }
     return q;
   }
 
