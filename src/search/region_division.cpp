@@ -501,7 +501,15 @@ class RegionDivision {
   // that joint, as a chord closing on its own start makes it, and is handed
   // on while the loop in hand keeps it as a hole.  Taken for a split there,
   // the chord gave nothing, and the face was lost or the loop kept it.
+  // A face whose chord comes back farther than the junction's reach from
+  // where it left would close with a leap across the junction: the chord
+  // is given up instead.
   bool HangsAtJoint(WalkPath& chord, const CGraphCurveParam& cur) {
+    const CGraphCurveParam& first = chord.Empty() ? cur : chord.Pieces().front();
+    if (!first.startPlace || !cur.endPlace ||
+        !WithinDistance(first.startPlace->point, cur.endPlace->point, kJunctionReach * eps_)) {
+      return false;
+    }
     std::vector<CGraphCurveParam> face = chord.Pieces();
     face.push_back(cur);
     if (!g_.AdjustToAnticlosewiseCurveParam(face) || !InsideLoopInHand(face)) return false;
