@@ -224,12 +224,18 @@ class RegionDivision {
   // The place of `from` at its crossing with `to` nearest `x`, looked for
   // only when `to` has a place crossing `from` back.  Both must lie in the
   // junction at `x`: curves that cross only far off (a half circle's
-  // diameter and its arc) leave no spike to cut there.
+  // diameter and its arc) leave no spike to cut there.  The cut joins the
+  // two curves at these places, so they must lie within the junction's
+  // reach of each other too: within its reach of `x` each, they can lie
+  // twice as far apart, and the loop leapt across the junction.
   static CGraphPlace* MutualCrossing(CGraphCurve* from, CGraphCurve* to, const CVec2<double>& x, double tol) {
     const CGraphPlace* back = CSearchGraph::CrossPlaceNear(to, from, x, tol);
     CGraphPlace* q = CSearchGraph::CrossPlaceNear(from, to, x, tol);
     const double reach = kJunctionReach * tol;
-    if (!back || !q || !WithinDistance(back->point, x, reach) || !WithinDistance(q->point, x, reach)) return nullptr;
+    if (!back || !q || !WithinDistance(back->point, x, reach) || !WithinDistance(q->point, x, reach) ||
+        !WithinDistance(back->point, q->point, reach)) {
+      return nullptr;
+    }
     return q;
   }
 
@@ -286,8 +292,23 @@ class RegionDivision {
     } else {
       return Spike::kNone;
     }
+    DropEmptyPieces();
+    if (loop_.size() < 2) return Spike::kDropped;
     work_.push_back(std::move(rec_));
     return Spike::kRequeued;
+  }
+
+  // Drops the pieces a spike's cut left with no length, both ends at one
+  // position of their curve: where a spike runs back all the way to where
+  // it left and the piece after runs on along its curve, the cut keeps the
+  // spike's first piece from its start to the tip, which is no length, and
+  // the region's outline came apart there by 2.35 tolerances.
+  void DropEmptyPieces() {
+    loop_.erase(std::remove_if(loop_.begin(), loop_.end(),
+                               [&](const CGraphCurveParam& q) {
+                                 return q.startPlace && q.endPlace && EqualWithin(q.startPlace->t, q.endPlace->t, eps_);
+                               }),
+                loop_.end());
   }
 
   // One scan step at index h without a spike: looks for a chord leaving the
@@ -513,7 +534,15 @@ class RegionDivision {
   // that joint, as a chord closing on its own start makes it, and is handed
   // on while the loop in hand keeps it as a hole.  Taken for a split there,
   // the chord gave nothing, and the face was lost or the loop kept it.
+  // A face whose chord comes back farther than the junction's reach from
+  // where it left would close with a leap across the junction: the chord
+  // is given up instead.
   bool HangsAtJoint(WalkPath& chord, const CGraphCurveParam& cur) {
+    const CGraphCurveParam& first = chord.Empty() ? cur : chord.Pieces().front();
+    if (!first.startPlace || !cur.endPlace ||
+        !WithinDistance(first.startPlace->point, cur.endPlace->point, kJunctionReach * eps_)) {
+      return false;
+    }
     std::vector<CGraphCurveParam> face = chord.Pieces();
     face.push_back(cur);
     if (!g_.AdjustToAnticlosewiseCurveParam(face) || !InsideLoopInHand(face)) return false;
@@ -693,6 +722,26 @@ class RegionDivision {
     return (startFar && MoveWithinPosition(loop_[j], true, x)) || endMoved;
   }
 
+  // The near side of the joint of loop_[i] into loop_[j] moved toward `x`,
+  // where a chord leaves or lands, when the other side lies beyond the
+  // junction's reach of `x` and stayed where it was (`wasI` and `wasJ`, the
+  // pieces before MeetAt): the part that meets the chord on the far side
+  // would jump across the junction, and the rest of the moved piece
+  // (RestsOfMovedJoints) bridges it instead.  A joint on one curve, or one
+  // MeetAt moved, is left as it is.  True when a place moved.
+  bool BringNearSide(std::size_t i, std::size_t j, const CVec2<double>& x, const CGraphCurveParam& wasI,
+                     const CGraphCurveParam& wasJ) {
+    CGraphCurveParam& end = loop_[i];
+    CGraphCurveParam& start = loop_[j];
+    if (!end.endPlace || !start.startPlace || end.curve == start.curve) return false;
+    if (end.endPlace != wasI.endPlace || start.startPlace != wasJ.startPlace) return false;
+    const double reach = kJunctionReach * eps_;
+    const bool endFar = !WithinDistance(end.endPlace->point, x, reach);
+    const bool startFar = !WithinDistance(start.startPlace->point, x, reach);
+    if (endFar == startFar) return false;
+    return endFar ? MoveWithinPosition(start, true, x) : MoveWithinPosition(end, false, x);
+  }
+
   // 1 when the chord leaving the end of loop_[h] at `c` leaves from the end
   // of the piece after it instead: a piece whose two ends lie in the
   // junction the chord leaves, spread over more than two tolerances, which
@@ -760,6 +809,27 @@ class RegionDivision {
       r.hasBeyondBack = rest(l.curve, before[3].startPlace, l.startPlace, r.beyondBack);
     }
     return r;
+  }
+
+  // Whether both parts of a split meet the chord from `first` to `last`
+  // within the junction's reach at each of its ends, with the rests `r` and
+  // the piece `across` they take.  Where a junction's places chain over
+  // more than two tolerances, the loop can pass it at one end while the
+  // chord meets it at the other, with no place between.
+  bool PartsMeetChord(std::size_t h, std::size_t m, const std::size_t (&joints)[4], const CGraphCurveParam& first,
+                      const CGraphCurveParam& last, const SplitRests& r, const CGraphCurveParam* across) const {
+    const double reach = kJunctionReach * eps_;
+    auto near = [&](const CGraphPlace* p, const CGraphPlace* q) {
+      return !p || !q || WithinDistance(p->point, q->point, reach);
+    };
+    const CGraphPlace* c = first.startPlace;
+    const CGraphPlace* x = last.endPlace;
+    const CGraphPlace* handIn = r.hasHandFront ? r.handFront.endPlace : loop_[h].endPlace;
+    const CGraphPlace* handOut = r.hasHandBack ? r.handBack.startPlace : loop_[m].startPlace;
+    const CGraphPlace* beyondOut = r.hasBeyondFront ? r.beyondFront.startPlace : loop_[joints[1]].startPlace;
+    const CGraphPlace* beyondIn =
+        across ? across->endPlace : (r.hasBeyondBack ? r.beyondBack.endPlace : loop_[joints[2]].endPlace);
+    return near(handIn, c) && near(x, handOut) && near(c, beyondOut) && near(beyondIn, x);
   }
 
   // The chord's last piece `q` ends, within its position, at the place
@@ -869,6 +939,16 @@ class RegionDivision {
     const CGraphCurveParam& first = chord.Empty() ? cur : chord.Pieces().front();
     bool moved = first.startPlace && MeetAt(h, joints[1], first.startPlace->point);
     moved = (cur.endPlace && MeetAt(joints[2], m, cur.endPlace->point)) || moved;
+    // The chord's end is settled first: a near side comes to where it lands.
+    CGraphCurveParam last = cur;
+    if (last.endPlace && loop_[joints[2]].endPlace && loop_[m].startPlace) {
+      LandBetween(last, loop_[joints[2]].endPlace->point, loop_[m].startPlace->point);
+    }
+    CGraphCurveParam across;
+    const bool bridged = last.endPlace && PieceAcross(loop_[joints[2]], last.endPlace->point, across);
+    moved = (first.startPlace && BringNearSide(h, joints[1], first.startPlace->point, before[0], before[1])) || moved;
+    moved =
+        (!bridged && last.endPlace && BringNearSide(joints[2], m, last.endPlace->point, before[2], before[3])) || moved;
     // Sums made of the loop before the move are stale; its signature
     // follows the pieces moved.
     const uint64_t sigBefore = sig_;
@@ -898,13 +978,10 @@ class RegionDivision {
     const std::size_t ny = m > h ? m - h - 1 : n - std::min(h + 1, n) + m;
     if (ny == 0) return giveUp();
 
-    CGraphCurveParam last = cur;
-    if (last.endPlace && loop_[joints[2]].endPlace && loop_[m].startPlace) {
-      LandBetween(last, loop_[joints[2]].endPlace->point, loop_[m].startPlace->point);
-    }
-    CGraphCurveParam across;
-    const bool bridged = last.endPlace && PieceAcross(loop_[joints[2]], last.endPlace->point, across);
     const SplitRests rests = RestsOfMovedJoints(h, m, joints, before, first.startPlace, last.endPlace, bridged);
+    // No move, rest or piece across let a part meet the chord: the loop in
+    // hand keeps the face rather than hand on a part with a leap in it.
+    if (!PartsMeetChord(h, m, joints, first, last, rests, bridged ? &across : nullptr)) return giveUp();
     chord.Push(last);
     std::vector<CGraphCurveParam> w = chord.TakePieces();
     // The loop in hand runs from A through the chord into loop_[m], with the

@@ -197,6 +197,82 @@ INSTANTIATE_TEST_SUITE_P(Drawings, SearchedAgainTest, ::testing::ValuesIn(Search
                            return std::string(info.param.name);
                          });
 
+// The widest gap between consecutive edges of any loop of the regions.
+double WidestJoint(const std::vector<CSearchPolygon>& recs) {
+  double widest = 0.0;
+  for (const CSearchPolygon& r : recs) {
+    for (int i = 0; r.polygon && i < r.polygon->LoopCount(); ++i) {
+      const qel::CCoedgeList* loop = r.polygon->GetLoop(i);
+      const int n = loop->CoedgeCount();
+      for (int k = 0; k < n; ++k) {
+        const CCurve2d* a = loop->GetCoedge(k)->GetCurve();
+        const CCurve2d* b = loop->GetCoedge((k + 1) % n)->GetCurve();
+        if (!a || !b) continue;
+        const qel::CVec2<double> d = a->EndPoint() - b->StartPoint();
+        widest = std::max(widest, std::hypot(d.x, d.y));
+      }
+    }
+  }
+  return widest;
+}
+
+// A curve added to a graph searched before: the places the first search
+// repaired stay, and the junctions the new curve crosses spread wider than
+// in a graph made at once.  A split whose part could meet the chord only
+// by leaping across such a junction is not taken; the face stays whole.
+struct AddedAfterASearch {
+  const char* name;
+  std::function<void(CSearchGraph&)> first;
+  std::function<void(CSearchGraph&)> then;
+};
+
+class AddedAfterASearchTest : public ::testing::TestWithParam<AddedAfterASearch> {};
+
+TEST_P(AddedAfterASearchTest, RegionsCloseWithinTheJunctionsReach) {
+  const AddedAfterASearch& d = GetParam();
+  CSearchGraph g;
+  d.first(g);
+  std::vector<CSearchPolygon> recs;
+  g.SearchPolygons(recs);
+  FreeAll(recs);
+  d.then(g);
+  g.SearchPolygons(recs);
+  double regionArea = 0.0;
+  for (const CSearchPolygon& r : recs) regionArea += NetArea(r.polygon);
+  EXPECT_LE(WidestJoint(recs), 2.0 * g.GetDistEpsilon()) << Describe(Summarise(recs));
+  FreeAll(recs);
+  EXPECT_NEAR(regionArea, EnclosedArea(g), 2.0 * g.GetDistEpsilon() * g.GetDistEpsilon());
+}
+
+// A short line from (0, 0.0009) ends 0.74 tolerances inside two copies of
+// a circle of radius 0.004, beside a circle of radius 0.0009 round its
+// start; the circle's left end lies 1.35 tolerances from the line's end.
+void ShortLineInsideCopiesOfACircle(CSearchGraph& g) {
+  g.AddLine(Pt(0, 9e-04), Pt(9e-04, 0.003));
+  AddCircle(g, 0, 9e-04, 9e-04);
+  AddCircle(g, 0.004, 0.004, 0.004);
+  AddCircle(g, 0.004, 0.004, 0.004);
+}
+
+std::vector<AddedAfterASearch> AddedAfterASearchDrawings() {
+  return {
+      // A line crossing the circle lands, as a chord, 0.85 tolerances from
+      // the short line's end: the face between it and the circle's top
+      // leapt 2.19 tolerances from the circle's left end to the chord.
+      {"LineAcrossTheCircleLandingBesideTheShortLinesEnd", ShortLineInsideCopiesOfACircle,
+       [](CSearchGraph& g) { g.AddLine(Pt(1, 0.999999999999), Pt(0, 9e-04)); }},
+      // A circle of radius 0.004 round (0.0009, 0.0009) crosses them there:
+      // the face beside its chord leapt 2.07 tolerances across.
+      {"CircleCrossingThemBesideTheShortLinesEnd", ShortLineInsideCopiesOfACircle,
+       [](CSearchGraph& g) { AddCircle(g, 9e-04, 9e-04, 0.004); }},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, AddedAfterASearchTest, ::testing::ValuesIn(AddedAfterASearchDrawings()),
+                         [](const ::testing::TestParamInfo<AddedAfterASearch>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // Four copies of one circle among circles that cross it and a line, all
 // meeting within the tolerance: divisions handed on loops divided before
 // and went round until the division bound, listing thousands of regions.
