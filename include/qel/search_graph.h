@@ -630,9 +630,11 @@ class QEL_SEARCH_API CSearchGraph {
   /// tolerance with `cur` either way out, or crosses `cur`'s curve or the
   /// chosen piece's curve near the arrival at a place outside the junction;
   /// nor when `cur` itself starts in that junction.  When such a piece wins,
-  /// `cur` keeps the end place it arrived at.  `junction` is scratch.
+  /// `cur` keeps the end place it arrived at.  `junction` is scratch.  With
+  /// `nearArrivalOnly`, such a piece competes only when it starts within the
+  /// junction's reach of the arrival.
   bool GetNextCurveOverJunction(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
-                                std::vector<CGraphPlace*>& junction);
+                                std::vector<CGraphPlace*>& junction, bool nearArrivalOnly = false);
   /// As `GetNextCurve`, noting in `notes` the marks it changes.
   bool GetNextCurveNoted(CGraphCurveParam& cur, CGraphCurveParam& next, bool order, PlaceMarkNotes& notes);
   /// Closes the loop `x` that a walk has just cut off where it came back to
@@ -776,8 +778,8 @@ class QEL_SEARCH_API CSearchGraph {
   /// when it closed.  Dead ends are backed out of (their places dealt), and
   /// loops the walk closes on its own path are cut off into
   /// `rec.loopCurveParams`.  Every curve the walk stands on is added to
-  /// `pathCurveSet`.
-  bool GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec);
+  /// `pathCurveSet`.  `nearArrivalOnly` as for `GetNextCurveOverJunction`.
+  bool GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec, bool nearArrivalOnly = false);
   /// Closes `loop`, the stretch a walk cut off its path where `cur` came
   /// back to it, with `cur` appended: their places and twins are dealt and
   /// the joint from `cur` into the loop's first piece meets through twins.

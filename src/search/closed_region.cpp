@@ -181,7 +181,7 @@ bool CSearchGraph::StartAtJunctionBelow(CGraphCurve* curve, CGraphPlace* place, 
   return true;
 }
 
-bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
+bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec, bool nearArrivalOnly) {
   CGraphCurveParam cur = start;
   CGraphCurveParam next;
   if (!cur.curve || !cur.endPlace) return false;
@@ -254,7 +254,7 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec) {
       }
     }
 
-    if (GetNextCurveOverJunction(cur, next, true, junction)) {
+    if (GetNextCurveOverJunction(cur, next, true, junction, nearArrivalOnly)) {
       path.Push(cur);
       cur = next;
     } else {

@@ -650,7 +650,11 @@ class RegionDivision {
 
   // Loops that hang inside the region were recorded on the loop in hand
   // when a chord met them; a later chord can leave one of them in the part
-  // beyond, which then must take it along as its own inner loop.
+  // beyond, which then must take it along as its own inner loop.  One that
+  // lies inside neither part lies along the chord, within the tolerance of
+  // both outlines where a chord runs across a face thinner than a few
+  // tolerances: a hole of neither (it went on as a region of its own when
+  // it was met).
   void HandOnInnerLoops(CSearchPolygon& part) {
     // The boxes of the part's whole curves hold it: a loop reaching out of
     // them stays.
@@ -659,6 +663,7 @@ class RegionDivision {
       if (q.curve && q.curve->GetCurve()) box.Extend(q.curve->GetCurve()->Box());
     }
     KernelHold<CLoop> outline;
+    KernelHold<CLoop> rest;
     CPositionJudge judge;
     judge.SetDistEpsilon(eps_);
     std::vector<std::vector<CGraphCurveParam>>& inner = rec_.loopCurveParams;
@@ -672,6 +677,11 @@ class RegionDivision {
       }
       if (search_detail::PiecesLieInside(inner[i], outline.get(), judge)) {
         part.loopCurveParams.push_back(std::move(inner[i]));
+        inner.erase(inner.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      if (!rest) rest = PieceLoop(loop_);
+      if (!search_detail::PiecesLieInside(inner[i], rest.get(), judge)) {
         inner.erase(inner.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
         ++i;

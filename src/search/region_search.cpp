@@ -46,6 +46,29 @@ bool SamePoint(const CVec2<double>& a, const CVec2<double>& b, double tol) {
 // How far to either side of the point a second probe runs, in tolerances.
 constexpr double kProbeShiftTolerances = 4.0;
 
+// How far the pick walk's junctions reach from one of their places, in
+// tolerances: the widest joint a loop of the walk may have.
+constexpr double kJunctionReachTolerances = 2.0;
+
+// Whether two pieces of a loop, one after the other, meet farther apart
+// than `gap`.
+bool HasGapBeyond(const std::vector<CGraphCurveParam>& loop, double gap) {
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const CGraphPlace* end = loop[i].endPlace;
+    const CGraphPlace* next = loop[(i + 1) % loop.size()].startPlace;
+    if (end && next && !SamePoint(end->point, next->point, gap)) return true;
+  }
+  return false;
+}
+
+bool AnyLoopHasGapBeyond(const CSearchPolygon& rec, double gap) {
+  if (HasGapBeyond(rec.curveParams, gap)) return true;
+  for (const std::vector<CGraphCurveParam>& loop : rec.loopCurveParams) {
+    if (HasGapBeyond(loop, gap)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool CSearchGraph::SearchPolygon(const CVec2<double>& pt, CSearchPolygon& rec) {
@@ -133,7 +156,17 @@ CPolygon* CSearchGraph::FindPickRegion(const CVec2<double>& pt, CSearchPolygon& 
         continue;
       }
       failed.push_back(start);
-      if (GetCloseRegion(start, rec)) {
+      bool closed = GetCloseRegion(start, rec);
+      // A turn taken from farther in a junction than its reach, kept in a
+      // loop, leaves a gap there: the walk is taken again without such
+      // turns.  Where it went round them into a loop it cut off and
+      // dropped, they stay.
+      if (closed && AnyLoopHasGapBeyond(rec, kJunctionReachTolerances * distEpsilon)) {
+        FreeWalkedPlaces(pathCurveSet);
+        rec.Clear();
+        closed = GetCloseRegion(start, rec, true);
+      }
+      if (closed) {
         CPolygon* poly = GetPolygon(rec, fillCoedgeMap);
         if (poly) {
           if (InsideOrOn(GetPointPolygonPosition(pt, poly))) {

@@ -50,7 +50,7 @@ bool MeetsOutsideJunction(CGraphCurve* way, const CGraphCurve* c, const CVec2<do
 }  // namespace
 
 bool CSearchGraph::GetNextCurveOverJunction(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
-                                            std::vector<CGraphPlace*>& junction) {
+                                            std::vector<CGraphPlace*>& junction, bool nearArrivalOnly) {
   CGraphPlace* const arrival = cur.endPlace;
   bool found = GetNextCurve(cur, next, order);
   if (!cur.curve || !arrival) return found;
@@ -102,6 +102,10 @@ bool CSearchGraph::GetNextCurveOverJunction(CGraphCurveParam& cur, CGraphCurvePa
     CGraphPlace* twin = q->twin;
     if (!other || !twin || other == cur.curve || q->GetIsPlaceDealed() || twin->GetIsPlaceDealed()) continue;
     if (offered(other) || metOnTheWay(other)) continue;
+    // The walk goes on from the arrival place: a piece starting beyond the
+    // junction's reach of it (places chained on along a third curve) leaves
+    // a gap in the loop wider than the joints allow, should it stay there.
+    if (nearArrivalOnly && !WithinDistance(twin->point, x, reach)) continue;
     CGraphPlace* ends[2] = {GetForwardsPlace(other, twin), GetBackwardsPlace(other, twin)};
     // A curve that closes, either way out, a lens thinner than the tolerance
     // with cur runs along it: a near copy of the arriving piece, it offers

@@ -394,6 +394,12 @@ const Case kCases[] = {
     {"EllipseContainsItsHalf", FE(0, 0, 2, 0, 0.5), E(0, 0, 2, 0, 0.5, 0, 180), {Over(2, 0, -2, 0)}},
     {"EllipticArcOnEllipseAcrossSeam", FE(0, 0, 2, 0, 0.5), E(0, 0, 2, 0, 0.5, -90, 90),
      {Over(2, 0, 0, 1), Over(0, -1, 2, 0)}},
+    // Two ellipses thinner than the tolerance along one axis, the shorter
+    // within tol of the longer all along: their implicit equations agree
+    // within tol everywhere, yet the longer runs on three tolerances past the
+    // shorter's tip.  They share the shorter, not the longer one's end.
+    {"ThinEllipseAlongALongerOne", E(0, 0, 0, 1e-3, 1e-3, -90, 0), E(0, 0, 0, 4e-3, 1e-3, -90, 0),
+     {Over(1e-6, 0, 0, 1e-3)}},
     // A circle scaled 1e9 by 0.25: the two sides of the ellipse stay within
     // tol of each other for a long way from each vertex, and the point of
     // distance from near a vertex is a near-triple root.

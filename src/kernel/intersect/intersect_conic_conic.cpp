@@ -123,7 +123,9 @@ void IntersectConics(const Geo& a, const Geo& b, double tol, Found& f) {
   TrigScan scan;
   ScanTrig(p, lo, hi, tau, scan);
   if (scan.flat) {
-    if (std::fabs(p.k0) <= tau) ConicOverlaps(a, b, tol, f);
+    // Otherwise two thin ellipses along one line: the end touches and their
+    // contact zone tell what they share.
+    if (std::fabs(p.k0) <= tau && ConicCarriersWithin(a, b, tol)) ConicOverlaps(a, b, tol, f);
     return;
   }
   const int n = scan.n;

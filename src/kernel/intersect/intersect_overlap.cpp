@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/intersect/angle_util.h"
+#include "kernel/intersect/intersect_nearest.h"
+
 namespace qel {
 namespace isect {
 
@@ -28,6 +31,16 @@ double SnapToEnds(const Geo& g, double t, double tol) {
   if (d1 <= tol) return g.t1;
   return t;
 }
+
+// Points of each carrier tried on the other by ConicCarriersWithin: the
+// vertices and the points between them, enough for two conics whose
+// implicit equations already agree within the tolerance.
+constexpr int kCarrierSamples = 16;
+// How far apart, in tolerances, the carriers may come at those points: as
+// far as the two ends of an overlap record may lie (an end snapped onto the
+// other curve's end adds a tolerance).  Closer, the overlap stands as
+// before; farther, its ends would lie on different points.
+constexpr double kCarrierPartingTolerances = 2.0;
 
 }  // namespace
 
@@ -78,6 +91,17 @@ double ConicCarrierDeviation(const Geo& a, const Geo& b) {
   // Both near circles: each lies within A - B of its major circle.
   const double round = dc + std::fabs(a.A - b.A) + (a.A - a.B) + (b.A - b.B);
   return std::min(aligned, round);
+}
+
+bool ConicCarriersWithin(const Geo& a, const Geo& b, double tol) {
+  const double reach = kCarrierPartingTolerances * tol;
+  const double tol2 = reach * reach;
+  for (int i = 0; i < kCarrierSamples; ++i) {
+    const double phi = i * detail::kTwoPi / kCarrierSamples;
+    if (NearestOnCarrier(b, ConicPoint(a, a.phi0 + phi)).d2 > tol2) return false;
+    if (NearestOnCarrier(a, ConicPoint(b, b.phi0 + phi)).d2 > tol2) return false;
+  }
+  return true;
 }
 
 void ConicOverlaps(const Geo& a, const Geo& b, double tol, Found& f) {
