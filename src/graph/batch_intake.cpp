@@ -1,8 +1,8 @@
 // Batch intake: many curves taken in as one by one, with the intersections
 // of the candidate pairs computed on worker threads.  The workers only read
-// the kernel curves and write their own result slots; every place, index
-// entry and reference count is made on the calling thread, in the order
-// single intake makes them, so the graph comes out the same.
+// the kernel curves and write slots the calling thread made for them; every
+// place, index entry and reference count is made on the calling thread, in
+// the order single intake makes them, so the graph comes out the same.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -13,6 +13,7 @@
 
 #include "qel/graph_curve.h"
 #include "qel/kernel/curv_curv_int.h"
+#include "qel/kernel/vec2.h"
 #include "qel/search_graph.h"
 
 namespace qel {
@@ -40,11 +41,40 @@ unsigned int ThreadsFor(unsigned int option, std::size_t pairs) {
   return static_cast<unsigned int>(std::min<std::size_t>(n, useful));
 }
 
+// What placing reads of one intersection record: the parameter and point on
+// each curve at its first point and, for an overlap, at its second.
+struct Hit {
+  struct End {
+    double t;
+    CVec2<double> point;
+  };
+  End first1, first2, second1, second2;
+  bool overlap;
+};
+
+// The records of one pair, in the intersector's order.  Most pairs meet at
+// one or two points; a pair with more is intersected again by the calling
+// thread when it is placed (`more`), so that a worker never allocates memory
+// that outlives its round.
+struct PairHits {
+  static constexpr uint32_t kMax = 2;
+  uint8_t count = 0;
+  bool more = false;
+  Hit hits[kMax];
+};
+
+Hit::End EndOf(const CCurveIntInfo& info) { return Hit::End{info.t, info.point}; }
+
+void Fill(CCurveIntInfo& info, const Hit::End& end) {
+  info.t = end.t;
+  info.point = end.point;
+}
+
 // The intersections of one round of pairs, [from, to): started on worker
 // threads, finished with the calling thread's help, then placed by the
-// calling thread.  Each thread copies its records into a buffer of its own
-// and releases the list at once, so that memory is freed by the thread that
-// took it and the buffers serve every round.
+// calling thread.  The slots of the round belong to the calling thread: a
+// worker's heap arena would keep what it took after the threads are gone,
+// raising the peak memory of the whole search by megabytes.
 class Round {
  public:
   Round(const std::vector<CandidatePair>& pairs, double eps) : pairs_(pairs), eps_(eps) {}
@@ -59,9 +89,7 @@ class Round {
     to_ = to;
     next_ = from;
     failed_ = false;
-    found_.assign(to - from, Found{});
-    buffers_.resize(workers + 1);
-    for (std::vector<CCurvCurvInt>& b : buffers_) b.clear();
+    found_.assign(to - from, PairHits{});
     errors_.assign(workers + 1, nullptr);
     threads_.reserve(workers);
     try {
@@ -83,29 +111,37 @@ class Round {
 
   /// Adds the places of every pair of the round, in order.
   void Place() {
+    CCurvCurvInt records[PairHits::kMax];
     for (std::size_t i = from_; i < to_; ++i) {
-      const Found& f = found_[i - from_];
+      const PairHits& f = found_[i - from_];
+      const CandidatePair& p = pairs_[i];
+      if (f.more) {
+        p.first->CalPlace(p.second, eps_);
+        continue;
+      }
       if (f.count == 0) continue;
-      // The copies are linked again as the list the intersector gave.
-      CCurvCurvInt* records = buffers_[f.buffer].data() + f.first;
-      for (uint32_t k = 0; k < f.count; ++k) records[k].next = k + 1 < f.count ? &records[k + 1] : nullptr;
-      pairs_[i].first->AddCrossingPlaces(pairs_[i].second, records, eps_);
+      // The records again as the list the intersector gave.
+      for (uint32_t k = 0; k < f.count; ++k) {
+        const Hit& h = f.hits[k];
+        CCurvCurvInt& r = records[k];
+        r = CCurvCurvInt{};
+        r.overlap = h.overlap ? 1 : 0;
+        r.kind = h.overlap ? kIntOverlap : kIntCrossing;
+        Fill(r.first1, h.first1);
+        Fill(r.first2, h.first2);
+        Fill(r.second1, h.second1);
+        Fill(r.second2, h.second2);
+        r.next = k + 1 < f.count ? &records[k + 1] : nullptr;
+      }
+      p.first->AddCrossingPlaces(p.second, records, eps_);
     }
   }
 
  private:
-  // Where a pair's records lie: buffer, first index and count.
-  struct Found {
-    uint32_t buffer = 0;
-    uint32_t first = 0;
-    uint32_t count = 0;
-  };
-
   void Work(unsigned int slot) {
     try {
       CCurvCurvIntersector intersector;
       intersector.distEpsilon = eps_;
-      std::vector<CCurvCurvInt>& buffer = buffers_[slot];
       struct List {
         CCurvCurvIntersector& owner;
         CCurvCurvInt* head = nullptr;
@@ -120,11 +156,16 @@ class Round {
           if (!p.first->curve || !p.second->curve) continue;
           List list{intersector};
           if (intersector.Intersect(p.first->curve, p.second->curve, &list.head) == 0) continue;
-          Found& f = found_[i - from_];
-          f.buffer = slot;
-          f.first = static_cast<uint32_t>(buffer.size());
-          for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) buffer.push_back(*r);
-          f.count = static_cast<uint32_t>(buffer.size() - f.first);
+          PairHits& f = found_[i - from_];
+          for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) {
+            if (f.count == PairHits::kMax) {
+              f.count = 0;
+              f.more = true;
+              break;
+            }
+            f.hits[f.count++] = Hit{EndOf(r->first1), EndOf(r->first2), EndOf(r->second1), EndOf(r->second2),
+                                    r->overlap != 0};
+          }
         }
       }
     } catch (...) {
@@ -142,8 +183,7 @@ class Round {
   std::size_t from_ = 0, to_ = 0;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> failed_{false};
-  std::vector<Found> found_;
-  std::vector<std::vector<CCurvCurvInt>> buffers_;
+  std::vector<PairHits> found_;
   std::vector<std::exception_ptr> errors_;
   std::vector<std::thread> threads_;
 };
