@@ -163,8 +163,8 @@ class Round {
               f.more = true;
               break;
             }
-            f.hits[f.count++] = Hit{EndOf(r->first1), EndOf(r->first2), EndOf(r->second1), EndOf(r->second2),
-                                    r->overlap != 0};
+            f.hits[f.count++] =
+                Hit{EndOf(r->first1), EndOf(r->first2), EndOf(r->second1), EndOf(r->second2), r->overlap != 0};
           }
         }
       }
