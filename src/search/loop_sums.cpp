@@ -39,6 +39,11 @@ namespace {
 thread_local PieceCurveSlot tRunSlots[2];
 thread_local PieceCurveSlot tJointSlots[2];
 
+// A length no shorter than |v|, for the rounding bounds: they need an upper
+// bound only, and the exact length (a hypot) cost more than the rest of a
+// joint's sums.
+double LengthBound(const CVec2<double>& v) { return std::fabs(v.x) + std::fabs(v.y); }
+
 constexpr double kU = DBL_EPSILON;
 constexpr double kTermErr = 256.0;
 // The largest angle factor F of a piece whose sums are trusted (radians,
@@ -100,13 +105,13 @@ void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, 
   double angle = 1.0;  // F
   switch (curve->Type()) {
     case kCurveLine:
-      near = (start - origin).Length();
-      own = (curve->GetPoint(0.0) - start).Length() + t0 + t1 + len;
+      near = LengthBound(start - origin);
+      own = LengthBound(curve->GetPoint(0.0) - start) + t0 + t1 + len;
       break;
     case kCurveArc: {
       const CArc2d* arc = static_cast<const CArc2d*>(curve);
       const double r = arc->Radius();
-      near = (arc->Center() - origin).Length();
+      near = LengthBound(arc->Center() - origin);
       own = 3.0 * r + t0 + t1 + len;
       angle = 16.0 + (t0 + t1) / r;
       break;
@@ -114,7 +119,7 @@ void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, 
     case kCurveEllipArc: {
       const CEllipArc2d* e = static_cast<const CEllipArc2d*>(curve);
       const double a = e->MajorRadius();
-      near = (e->Center() - origin).Length();
+      near = LengthBound(e->Center() - origin);
       own = 3.0 * a + t0 + t1 + len;
       angle = 16.0 + (t0 + t1) / a;
       break;
@@ -172,7 +177,7 @@ void LoopSumsCalc::AddJointAt(const CGraphCurveParam& a, bool haveA, const CVec2
   }
   const CVec2<double> pa = p - origin;
   const CVec2<double> qa = q - origin;
-  const double reach = pa.Length() + qa.Length();
+  const double reach = LengthBound(pa) + LengthBound(qa);
   AddWithErr(s.area, s.areaErr, 0.5 * (pa.x * qa.y - pa.y * qa.x), 8.0 * kU * reach * reach);
 }
 
