@@ -27,8 +27,9 @@ struct CandidatePair {
 };
 
 // Pairs intersected and placed per round: the records waiting for their
-// places stay a few megabytes whatever the size of the batch.
-constexpr std::size_t kPairsPerRound = 16384;
+// places, two rounds of them, stay under two megabytes whatever the size of
+// the batch.
+constexpr std::size_t kPairsPerRound = 8192;
 // Below this many pairs per thread, starting threads costs more than it saves.
 constexpr std::size_t kMinPairsPerThread = 512;
 // Pairs a worker takes at a time.
@@ -41,31 +42,30 @@ unsigned int ThreadsFor(unsigned int option, std::size_t pairs) {
   return static_cast<unsigned int>(std::min<std::size_t>(n, useful));
 }
 
-// What placing reads of one intersection record: the parameter and point on
-// each curve at its first point and, for an overlap, at its second.
-struct Hit {
-  struct End {
-    double t;
-    CVec2<double> point;
-  };
-  End first1, first2, second1, second2;
-  bool overlap;
+// What placing reads of one end of an intersection record on one curve.
+struct HitEnd {
+  double t;
+  CVec2<double> point;
 };
 
-// The records of one pair, in the intersector's order.  Most pairs meet at
-// one or two points; a pair with more is intersected again by the calling
-// thread when it is placed (`more`), so that a worker never allocates memory
-// that outlives its round.
+// The records of one pair, in the intersector's order, as the ends placing
+// reads: two for a point record (on each curve), four for an overlap (both
+// of its ends on each curve).  Most pairs meet nowhere or at one or two
+// points; a pair with more is intersected again by the calling thread when
+// it is placed (`more`), so that a worker never allocates memory that
+// outlives its round.
 struct PairHits {
-  static constexpr uint32_t kMax = 2;
-  uint8_t count = 0;
+  static constexpr uint32_t kEnds = 4;
+  uint8_t records = 0;
+  uint8_t ends = 0;
+  uint8_t overlaps = 0;  // bit k: record k is an overlap
   bool more = false;
-  Hit hits[kMax];
+  HitEnd end[kEnds];
 };
 
-Hit::End EndOf(const CCurveIntInfo& info) { return Hit::End{info.t, info.point}; }
+HitEnd EndOf(const CCurveIntInfo& info) { return HitEnd{info.t, info.point}; }
 
-void Fill(CCurveIntInfo& info, const Hit::End& end) {
+void Fill(CCurveIntInfo& info, const HitEnd& end) {
   info.t = end.t;
   info.point = end.point;
 }
@@ -111,7 +111,7 @@ class Round {
 
   /// Adds the places of every pair of the round, in order.
   void Place() {
-    CCurvCurvInt records[PairHits::kMax];
+    CCurvCurvInt records[PairHits::kEnds / 2];
     for (std::size_t i = from_; i < to_; ++i) {
       const PairHits& f = found_[i - from_];
       const CandidatePair& p = pairs_[i];
@@ -119,19 +119,22 @@ class Round {
         p.first->CalPlace(p.second, eps_);
         continue;
       }
-      if (f.count == 0) continue;
+      if (f.records == 0) continue;
       // The records again as the list the intersector gave.
-      for (uint32_t k = 0; k < f.count; ++k) {
-        const Hit& h = f.hits[k];
+      const HitEnd* e = f.end;
+      for (uint32_t k = 0; k < f.records; ++k) {
         CCurvCurvInt& r = records[k];
         r = CCurvCurvInt{};
-        r.overlap = h.overlap ? 1 : 0;
-        r.kind = h.overlap ? kIntOverlap : kIntCrossing;
-        Fill(r.first1, h.first1);
-        Fill(r.first2, h.first2);
-        Fill(r.second1, h.second1);
-        Fill(r.second2, h.second2);
-        r.next = k + 1 < f.count ? &records[k + 1] : nullptr;
+        const bool overlap = ((f.overlaps >> k) & 1u) != 0;
+        r.overlap = overlap ? 1 : 0;
+        r.kind = overlap ? kIntOverlap : kIntCrossing;
+        Fill(r.first1, *e++);
+        Fill(r.first2, *e++);
+        if (overlap) {
+          Fill(r.second1, *e++);
+          Fill(r.second2, *e++);
+        }
+        r.next = k + 1 < f.records ? &records[k + 1] : nullptr;
       }
       p.first->AddCrossingPlaces(p.second, records, eps_);
     }
@@ -158,13 +161,20 @@ class Round {
           if (intersector.Intersect(p.first->curve, p.second->curve, &list.head) == 0) continue;
           PairHits& f = found_[i - from_];
           for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) {
-            if (f.count == PairHits::kMax) {
-              f.count = 0;
+            const uint32_t need = r->overlap ? 4 : 2;
+            if (f.ends + need > PairHits::kEnds) {
+              f.records = 0;
               f.more = true;
               break;
             }
-            f.hits[f.count++] =
-                Hit{EndOf(r->first1), EndOf(r->first2), EndOf(r->second1), EndOf(r->second2), r->overlap != 0};
+            if (r->overlap) f.overlaps = static_cast<uint8_t>(f.overlaps | (1u << f.records));
+            f.end[f.ends++] = EndOf(r->first1);
+            f.end[f.ends++] = EndOf(r->first2);
+            if (r->overlap) {
+              f.end[f.ends++] = EndOf(r->second1);
+              f.end[f.ends++] = EndOf(r->second2);
+            }
+            ++f.records;
           }
         }
       }
