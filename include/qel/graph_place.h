@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "qel/kernel/vec2.h"
+#include "qel/search_export.h"
 
 namespace qel {
 
@@ -15,8 +17,14 @@ class CGraphCurve;
 ///
 /// A new place is all zero, null and clear.  Copying a place copies its
 /// borrowed pointers; a copy is not on any place list.
-class CGraphPlace {
+class QEL_SEARCH_API CGraphPlace {
  public:
+  /// A graph holds a place for every crossing seen from every curve: places
+  /// come from blocks of their own instead of one heap allocation each.
+  /// Made with `new` and freed with `delete` as any object, on any thread.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* place, std::size_t size) noexcept;
+
   /// Flag bits of `flags`.
   enum : uint8_t {
     kTangentCached = 1u << 0,    ///< `tangent` holds the cached unit tangent

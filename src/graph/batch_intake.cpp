@@ -1,8 +1,8 @@
 // Batch intake: many curves taken in as one by one, with the intersections
 // of the candidate pairs computed on worker threads.  The workers only read
-// the kernel curves and write their own result slots; every place, index
-// entry and reference count is made on the calling thread, in the order
-// single intake makes them, so the graph comes out the same.
+// the kernel curves and write slots the calling thread made for them; every
+// place, index entry and reference count is made on the calling thread, in
+// the order single intake makes them, so the graph comes out the same.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -13,6 +13,7 @@
 
 #include "qel/graph_curve.h"
 #include "qel/kernel/curv_curv_int.h"
+#include "qel/kernel/vec2.h"
 #include "qel/search_graph.h"
 
 namespace qel {
@@ -26,8 +27,9 @@ struct CandidatePair {
 };
 
 // Pairs intersected and placed per round: the records waiting for their
-// places stay a few megabytes whatever the size of the batch.
-constexpr std::size_t kPairsPerRound = 16384;
+// places, two rounds of them, stay under two megabytes whatever the size of
+// the batch.
+constexpr std::size_t kPairsPerRound = 8192;
 // Below this many pairs per thread, starting threads costs more than it saves.
 constexpr std::size_t kMinPairsPerThread = 512;
 // Pairs a worker takes at a time.
@@ -40,11 +42,39 @@ unsigned int ThreadsFor(unsigned int option, std::size_t pairs) {
   return static_cast<unsigned int>(std::min<std::size_t>(n, useful));
 }
 
+// What placing reads of one end of an intersection record on one curve.
+struct HitEnd {
+  double t;
+  CVec2<double> point;
+};
+
+// The records of one pair, in the intersector's order, as the ends placing
+// reads: two for a point record (on each curve), four for an overlap (both
+// of its ends on each curve).  Most pairs meet nowhere or at one or two
+// points; a pair with more is intersected again by the calling thread when
+// it is placed (`more`), so that a worker never allocates memory that
+// outlives its round.
+struct PairHits {
+  static constexpr uint32_t kEnds = 4;
+  uint8_t records = 0;
+  uint8_t ends = 0;
+  uint8_t overlaps = 0;  // bit k: record k is an overlap
+  bool more = false;
+  HitEnd end[kEnds];
+};
+
+HitEnd EndOf(const CCurveIntInfo& info) { return HitEnd{info.t, info.point}; }
+
+void Fill(CCurveIntInfo& info, const HitEnd& end) {
+  info.t = end.t;
+  info.point = end.point;
+}
+
 // The intersections of one round of pairs, [from, to): started on worker
 // threads, finished with the calling thread's help, then placed by the
-// calling thread.  Each thread copies its records into a buffer of its own
-// and releases the list at once, so that memory is freed by the thread that
-// took it and the buffers serve every round.
+// calling thread.  The slots of the round belong to the calling thread: a
+// worker's heap arena would keep what it took after the threads are gone,
+// raising the peak memory of the whole search by megabytes.
 class Round {
  public:
   Round(const std::vector<CandidatePair>& pairs, double eps) : pairs_(pairs), eps_(eps) {}
@@ -59,9 +89,7 @@ class Round {
     to_ = to;
     next_ = from;
     failed_ = false;
-    found_.assign(to - from, Found{});
-    buffers_.resize(workers + 1);
-    for (std::vector<CCurvCurvInt>& b : buffers_) b.clear();
+    found_.assign(to - from, PairHits{});
     errors_.assign(workers + 1, nullptr);
     threads_.reserve(workers);
     try {
@@ -83,29 +111,40 @@ class Round {
 
   /// Adds the places of every pair of the round, in order.
   void Place() {
+    CCurvCurvInt records[PairHits::kEnds / 2];
     for (std::size_t i = from_; i < to_; ++i) {
-      const Found& f = found_[i - from_];
-      if (f.count == 0) continue;
-      // The copies are linked again as the list the intersector gave.
-      CCurvCurvInt* records = buffers_[f.buffer].data() + f.first;
-      for (uint32_t k = 0; k < f.count; ++k) records[k].next = k + 1 < f.count ? &records[k + 1] : nullptr;
-      pairs_[i].first->AddCrossingPlaces(pairs_[i].second, records, eps_);
+      const PairHits& f = found_[i - from_];
+      const CandidatePair& p = pairs_[i];
+      if (f.more) {
+        p.first->CalPlace(p.second, eps_);
+        continue;
+      }
+      if (f.records == 0) continue;
+      // The records again as the list the intersector gave.
+      const HitEnd* e = f.end;
+      for (uint32_t k = 0; k < f.records; ++k) {
+        CCurvCurvInt& r = records[k];
+        r = CCurvCurvInt{};
+        const bool overlap = ((f.overlaps >> k) & 1u) != 0;
+        r.overlap = overlap ? 1 : 0;
+        r.kind = overlap ? kIntOverlap : kIntCrossing;
+        Fill(r.first1, *e++);
+        Fill(r.first2, *e++);
+        if (overlap) {
+          Fill(r.second1, *e++);
+          Fill(r.second2, *e++);
+        }
+        r.next = k + 1 < f.records ? &records[k + 1] : nullptr;
+      }
+      p.first->AddCrossingPlaces(p.second, records, eps_);
     }
   }
 
  private:
-  // Where a pair's records lie: buffer, first index and count.
-  struct Found {
-    uint32_t buffer = 0;
-    uint32_t first = 0;
-    uint32_t count = 0;
-  };
-
   void Work(unsigned int slot) {
     try {
       CCurvCurvIntersector intersector;
       intersector.distEpsilon = eps_;
-      std::vector<CCurvCurvInt>& buffer = buffers_[slot];
       struct List {
         CCurvCurvIntersector& owner;
         CCurvCurvInt* head = nullptr;
@@ -120,11 +159,23 @@ class Round {
           if (!p.first->curve || !p.second->curve) continue;
           List list{intersector};
           if (intersector.Intersect(p.first->curve, p.second->curve, &list.head) == 0) continue;
-          Found& f = found_[i - from_];
-          f.buffer = slot;
-          f.first = static_cast<uint32_t>(buffer.size());
-          for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) buffer.push_back(*r);
-          f.count = static_cast<uint32_t>(buffer.size() - f.first);
+          PairHits& f = found_[i - from_];
+          for (const CCurvCurvInt* r = list.head; r != nullptr; r = r->next) {
+            const uint32_t need = r->overlap ? 4 : 2;
+            if (f.ends + need > PairHits::kEnds) {
+              f.records = 0;
+              f.more = true;
+              break;
+            }
+            if (r->overlap) f.overlaps = static_cast<uint8_t>(f.overlaps | (1u << f.records));
+            f.end[f.ends++] = EndOf(r->first1);
+            f.end[f.ends++] = EndOf(r->first2);
+            if (r->overlap) {
+              f.end[f.ends++] = EndOf(r->second1);
+              f.end[f.ends++] = EndOf(r->second2);
+            }
+            ++f.records;
+          }
         }
       }
     } catch (...) {
@@ -142,8 +193,7 @@ class Round {
   std::size_t from_ = 0, to_ = 0;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> failed_{false};
-  std::vector<Found> found_;
-  std::vector<std::vector<CCurvCurvInt>> buffers_;
+  std::vector<PairHits> found_;
   std::vector<std::exception_ptr> errors_;
   std::vector<std::thread> threads_;
 };

@@ -13,6 +13,7 @@
 #include "result/kernel_hold.h"
 #include "result/loop_tolerance.h"
 #include "result/piece_loop.h"
+#include "result/piece_loop_measure.h"
 
 namespace qel {
 namespace {
@@ -51,12 +52,12 @@ bool HoldsMoreThanItsGap(const CLoop& loop, double area) {
 
 bool CSearchGraph::EnclosesNoArea(const std::vector<CGraphCurveParam>& pieces) {
   if (pieces.empty()) return true;
-  const KernelHold<CLoop> loop = PieceLoop(pieces.data(), pieces.size());
+  const PieceLoopMeasure loop = MeasurePieceLoop(pieces);
   // Mean width (area / perimeter) below the kernel's tolerance: pieces
   // running out and back along each other.  A small face of the drawing,
   // even one under the graph's tolerance squared, keeps its area.  Written
   // so that a NaN area counts as none.
-  return !(std::fabs(loop->Area()) >= g_DistEpsilon * loop->Perimeter());
+  return !(std::fabs(loop.area) >= g_DistEpsilon * loop.perimeter);
 }
 
 bool CSearchGraph::IsAnticlosewiseCurveParam(std::vector<CGraphCurveParam>& pieces) {

@@ -180,6 +180,10 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     work.pop_front();
   }
   if (scratch.carried.Active()) scratch.carried.Release();
+  // The signature tables take 8 bytes a slot for every division and region:
+  // given back before the polygons are made, they do not add to the peak.
+  divided = SignatureSet();
+  finished = SignatureSet();
 
   // Stage 3: polygons, then holes.  Regions without a valid polygon go; the
   // others keep their order.  The box of each outer loop is taken while its

@@ -27,11 +27,22 @@
 #include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/ellip_arc2d.h"
-#include "result/kernel_hold.h"
 #include "result/loop_tolerance.h"
+#include "result/piece_curve_slot.h"
 
 namespace qel {
 namespace {
+
+// The piece curves of the sums, kept from call to call so that their curves
+// are copied over instead of made anew; one set per thread, as graphs may be
+// searched on several.
+thread_local PieceCurveSlot tRunSlots[2];
+thread_local PieceCurveSlot tJointSlots[2];
+
+// A length no shorter than |v|, for the rounding bounds: they need an upper
+// bound only, and the exact length (a hypot) cost more than the rest of a
+// joint's sums.
+double LengthBound(const CVec2<double>& v) { return std::fabs(v.x) + std::fabs(v.y); }
 
 constexpr double kU = DBL_EPSILON;
 constexpr double kTermErr = 256.0;
@@ -94,13 +105,13 @@ void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, 
   double angle = 1.0;  // F
   switch (curve->Type()) {
     case kCurveLine:
-      near = (start - origin).Length();
-      own = (curve->GetPoint(0.0) - start).Length() + t0 + t1 + len;
+      near = LengthBound(start - origin);
+      own = LengthBound(curve->GetPoint(0.0) - start) + t0 + t1 + len;
       break;
     case kCurveArc: {
       const CArc2d* arc = static_cast<const CArc2d*>(curve);
       const double r = arc->Radius();
-      near = (arc->Center() - origin).Length();
+      near = LengthBound(arc->Center() - origin);
       own = 3.0 * r + t0 + t1 + len;
       angle = 16.0 + (t0 + t1) / r;
       break;
@@ -108,7 +119,7 @@ void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, 
     case kCurveEllipArc: {
       const CEllipArc2d* e = static_cast<const CEllipArc2d*>(curve);
       const double a = e->MajorRadius();
-      near = (e->Center() - origin).Length();
+      near = LengthBound(e->Center() - origin);
       own = 3.0 * a + t0 + t1 + len;
       angle = 16.0 + (t0 + t1) / a;
       break;
@@ -166,7 +177,7 @@ void LoopSumsCalc::AddJointAt(const CGraphCurveParam& a, bool haveA, const CVec2
   }
   const CVec2<double> pa = p - origin;
   const CVec2<double> qa = q - origin;
-  const double reach = pa.Length() + qa.Length();
+  const double reach = LengthBound(pa) + LengthBound(qa);
   AddWithErr(s.area, s.areaErr, 0.5 * (pa.x * qa.y - pa.y * qa.x), 8.0 * kU * reach * reach);
 }
 
@@ -175,14 +186,16 @@ LoopSums LoopSumsCalc::Run(const std::vector<CGraphCurveParam>& loop, std::size_
   LoopSums s;
   s.origin = origin;
   const std::size_t n = loop.size();
-  KernelHold<CCurve2d> prev;
+  // Each piece and the one before it: two slots in turn.
+  PieceCurveSlot* slots = tRunSlots;
+  const CCurve2d* prev = nullptr;
   for (std::size_t k = 0; k < count; ++k) {
     const CGraphCurveParam& q = loop[(first + k) % n];
-    KernelHold<CCurve2d> curve(q.GetPieceCurve());
-    if (memo && (k == 0 || k + 1 == count)) memo->Note(q, curve.get());
-    AddPiece(curve.get(), origin, s);
-    if (k > 0) AddJoint(loop[(first + k - 1) % n], prev.get(), q, curve.get(), origin, s);
-    prev = std::move(curve);
+    const CCurve2d* curve = slots[k % 2].Make(q);
+    if (memo && (k == 0 || k + 1 == count)) memo->Note(q, curve);
+    AddPiece(curve, origin, s);
+    if (k > 0) AddJoint(loop[(first + k - 1) % n], prev, q, curve, origin, s);
+    prev = curve;
   }
   return s;
 }
@@ -197,15 +210,15 @@ LoopSums LoopSumsCalc::Joint(const CGraphCurveParam& a, const CGraphCurveParam& 
     AddJointAt(a, ea->haveCurve, ea->end, b, eb->haveCurve, eb->start, origin, s);
     return s;
   }
-  KernelHold<CCurve2d> ca(ea ? nullptr : a.GetPieceCurve());
-  KernelHold<CCurve2d> cb(eb ? nullptr : b.GetPieceCurve());
+  const CCurve2d* ca = ea ? nullptr : tJointSlots[0].Make(a);
+  const CCurve2d* cb = eb ? nullptr : tJointSlots[1].Make(b);
   const bool haveA = ea ? ea->haveCurve : ca != nullptr;
   const bool haveB = eb ? eb->haveCurve : cb != nullptr;
   const CVec2<double> p = ea ? ea->end : (ca ? ca->EndPoint() : CVec2<double>());
   const CVec2<double> q = eb ? eb->start : (cb ? cb->StartPoint() : CVec2<double>());
   // Noting may move the entries found.
-  if (memo && !ea) memo->Note(a, ca.get());
-  if (memo && !eb) memo->Note(b, cb.get());
+  if (memo && !ea) memo->Note(a, ca);
+  if (memo && !eb) memo->Note(b, cb);
   AddJointAt(a, haveA, p, b, haveB, q, origin, s);
   return s;
 }
