@@ -13,12 +13,19 @@
 namespace qel {
 namespace {
 
+// The address checker sees each place as an allocation of its own (gcc
+// says it is on with a macro, clang through __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
-// The address checker sees each place as an allocation of its own.
-constexpr bool kBlocks = false;
-#else
-constexpr bool kBlocks = true;
+#define QEL_PLACE_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEL_PLACE_BLOCKS 0
 #endif
+#endif
+#ifndef QEL_PLACE_BLOCKS
+#define QEL_PLACE_BLOCKS 1
+#endif
+constexpr bool kBlocks = QEL_PLACE_BLOCKS != 0;
 
 // A power of two, so that a place finds its block by masking its address.
 constexpr std::size_t kBlockBytes = 16 * 1024;
