@@ -220,20 +220,35 @@ LoopSums LoopSumsCalc::Closed(const std::vector<CGraphCurveParam>& loop) const {
   return s;
 }
 
-bool LoopSumsCalc::SurelyKeptAsIs(const LoopSums& s) const {
-  if (!(d_ > 0.0) || !std::isfinite(d_)) return false;
-  if (s.pieces < 2 || s.bad != 0 || s.wide != 0 || s.closedPairs != 0) return false;
+bool LoopSumsCalc::AreaBounds(const LoopSums& s, double& lower, double& perimeter) const {
   const double n = static_cast<double>(s.pieces);
-  const double perimeter = (s.length + s.lengthErr) * (1.0 + 1e-6);
+  perimeter = (s.length + s.lengthErr) * (1.0 + 1e-6);
   const double diameter = 0.5 * (perimeter + n * widest_);
   const double reach = diameter + widest_;
   const double mass =
       diameter * diameter * s.f + 2.0 * diameter * s.fv + s.fvv + s.scaleErr * (1.0 + diameter) * (1.0 + diameter);
   const double kernelErr = kU * ((kTermErr + 4.0 * n) * mass + (8.0 + 4.0 * n) * n * reach * reach);
-  const double lower = s.area - s.areaErr - kernelErr;
-  if (!std::isfinite(lower) || !std::isfinite(perimeter)) return false;
+  lower = s.area - s.areaErr - kernelErr;
+  return std::isfinite(lower) && std::isfinite(perimeter);
+}
+
+bool LoopSumsCalc::SurelyKeptAsIs(const LoopSums& s) const {
+  if (!(d_ > 0.0) || !std::isfinite(d_)) return false;
+  if (s.pieces < 2 || s.bad != 0 || s.wide != 0 || s.closedPairs != 0) return false;
+  double lower = 0.0;
+  double perimeter = 0.0;
+  if (!AreaBounds(s, lower, perimeter)) return false;
   // Twice the limits, for the kernel's own rounding of the width.
   return lower >= 2.0 * d_ * d_ && lower >= 2.0 * kThinLoopFactor * d_ * perimeter;
+}
+
+bool LoopSumsCalc::SurelyWiderThan(const LoopSums& s, double width) const {
+  if (s.pieces < 1 || s.bad != 0 || s.wide != 0 || !(width >= 0.0)) return false;
+  double lower = 0.0;
+  double perimeter = 0.0;
+  if (!AreaBounds(s, lower, perimeter)) return false;
+  // Twice the limit, as above.
+  return lower > 0.0 && lower >= 2.0 * width * perimeter;
 }
 
 }  // namespace qel

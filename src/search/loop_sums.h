@@ -96,8 +96,15 @@ class LoopSumsCalc {
   /// repair's size and width limits by more than every rounding bound.
   /// False means nothing: the full check decides.
   bool SurelyKeptAsIs(const LoopSums& s) const;
+  /// True only when the kernel loop of the loop these sums describe has an
+  /// anticlockwise area of at least `width` times its perimeter, by more
+  /// than every rounding bound.  False means nothing.
+  bool SurelyWiderThan(const LoopSums& s, double width) const;
 
  private:
+  // A lower bound on the area the kernel works out for the loop of `s` and
+  // an upper bound on its perimeter; false when they are not finite.
+  bool AreaBounds(const LoopSums& s, double& lower, double& perimeter) const;
   void AddPiece(const CCurve2d* curve, const CVec2<double>& origin, LoopSums& s) const;
   void AddJoint(const CGraphCurveParam& a, const CCurve2d* ca, const CGraphCurveParam& b, const CCurve2d* cb,
                 const CVec2<double>& origin, LoopSums& s) const;

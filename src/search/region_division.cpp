@@ -20,6 +20,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
@@ -186,7 +187,23 @@ class RegionDivision {
       h = NextIndex(h);
       if (h >= loop_.size()) break;
     }
-    return OnlySpursLeft() || (splitOff_ && g_.EnclosesNoArea(loop_)) ? End::kDropped : End::kFinished;
+    return OnlySpursLeft() || (splitOff_ && EnclosesNoArea()) ? End::kDropped : End::kFinished;
+  }
+
+  // The graph's test whether the loop in hand encloses no area.  The sums a
+  // split left of it show most faces wide enough without a kernel loop of
+  // their pieces.  Builds that check invariants run the test as well.
+  bool EnclosesNoArea() {
+    if (haveSums_ && sumsCalc_.SurelyWiderThan(sums_, g_DistEpsilon)) {
+#ifdef QEL_CHECK_INVARIANTS
+      if (g_.EnclosesNoArea(loop_)) {
+        std::fprintf(stderr, "qel: the loop sums found area in a loop that encloses none\n");
+        std::abort();
+      }
+#endif
+      return false;
+    }
+    return g_.EnclosesNoArea(loop_);
   }
 
   // Chords that split parts off can leave the loop in hand as nothing but
