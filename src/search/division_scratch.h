@@ -29,8 +29,9 @@ struct DivisionScratch {
   std::vector<CGraphPlace*> pieceEnd;
   /// The loop that a landing would leave in hand.
   std::vector<CGraphCurveParam> inHand;
-  /// The end points of the pieces a split's sums have made curves of.
-  PieceEndMemo pieceEnds;
+  /// The terms of the pieces the splits' sums made lately, for the splits
+  /// after them.
+  PieceMemo pieceTerms;
   /// The chord of a split, run backwards.
   std::vector<CGraphCurveParam> reversedChord;
   /// What a division worked out of the parts it queued, by the address of

@@ -75,17 +75,13 @@ void LoopSums::Merge(const LoopSums& o, int sign) {
 
 LoopSumsCalc::LoopSumsCalc(double d) : d_(d), widest_(std::max(d, kLoopToleranceCap)) {}
 
-void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, LoopSums& s) const {
-  ++s.pieces;
-  if (!curve) {
-    ++s.bad;
-    return;
-  }
-  const CVec2<double> start = curve->StartPoint();
-  if (curve->IsDegenerate() || !start.IsFinite() || !curve->EndPoint().IsFinite() || !curve->Box().IsFinite()) {
-    ++s.bad;
-    return;
-  }
+PieceTerms LoopSumsCalc::Terms(const CCurve2d* curve, const CVec2<double>& origin) const {
+  PieceTerms t;
+  if (!curve) return t;
+  t.haveCurve = true;
+  t.start = curve->StartPoint();
+  t.end = curve->EndPoint();
+  if (curve->IsDegenerate() || !t.start.IsFinite() || !t.end.IsFinite() || !curve->Box().IsFinite()) return t;
   const double len = curve->Length();
   const double t0 = std::fabs(curve->StartT());
   const double t1 = std::fabs(curve->EndT());
@@ -94,8 +90,8 @@ void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, 
   double angle = 1.0;  // F
   switch (curve->Type()) {
     case kCurveLine:
-      near = (start - origin).Length();
-      own = (curve->GetPoint(0.0) - start).Length() + t0 + t1 + len;
+      near = (t.start - origin).Length();
+      own = (curve->GetPoint(0.0) - t.start).Length() + t0 + t1 + len;
       break;
     case kCurveArc: {
       const CArc2d* arc = static_cast<const CArc2d*>(curve);
@@ -114,40 +110,43 @@ void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, 
       break;
     }
     default:
-      ++s.bad;
-      return;
+      return t;
   }
   // Angles far beyond a few turns are left to the full check: the bound
   // above is made for the parameters of ordinary drawings.
-  if (!(angle <= kOrdinaryAngle)) {
+  if (!(angle <= kOrdinaryAngle)) return t;
+  const double w = near + own;
+  t.bad = false;
+  t.area = curve->AreaIntegralAbout(origin);
+  t.areaErr = kTermErr * kU * angle * w * w;
+  t.length = len;
+  t.angle = angle;
+  t.own = own;
+  return t;
+}
+
+void LoopSumsCalc::AddPiece(const PieceTerms& t, LoopSums& s) {
+  ++s.pieces;
+  if (t.bad) {
     ++s.bad;
     return;
   }
-  const double w = near + own;
-  AddWithErr(s.area, s.areaErr, curve->AreaIntegralAbout(origin), kTermErr * kU * angle * w * w);
-  AddWithErr(s.length, s.lengthErr, len, kU * len);
-  s.f += angle;
-  s.fv += angle * own;
-  s.fvv += angle * own * own;
+  AddWithErr(s.area, s.areaErr, t.area, t.areaErr);
+  AddWithErr(s.length, s.lengthErr, t.length, kU * t.length);
+  s.f += t.angle;
+  s.fv += t.angle * t.own;
+  s.fvv += t.angle * t.own * t.own;
   s.scaleErr += kU * (std::fabs(s.f) + std::fabs(s.fv) + std::fabs(s.fvv));
 }
 
-void PieceEndMemo::Note(const CGraphCurveParam& q, const CCurve2d* c) {
-  if (Find(q)) return;
-  Entry e;
-  e.piece = q;
-  e.haveCurve = c != nullptr;
-  if (c) {
-    e.start = c->StartPoint();
-    e.end = c->EndPoint();
+PieceTerms LoopSumsCalc::TermsOf(const CGraphCurveParam& q, const CVec2<double>& origin, PieceMemo* memo) const {
+  if (memo) {
+    if (const PieceTerms* noted = memo->Find(q, origin)) return *noted;
   }
-  entries_.push_back(e);
-}
-
-void LoopSumsCalc::AddJoint(const CGraphCurveParam& a, const CCurve2d* ca, const CGraphCurveParam& b,
-                            const CCurve2d* cb, const CVec2<double>& origin, LoopSums& s) const {
-  AddJointAt(a, ca != nullptr, ca ? ca->EndPoint() : CVec2<double>(), b, cb != nullptr,
-             cb ? cb->StartPoint() : CVec2<double>(), origin, s);
+  KernelHold<CCurve2d> curve(q.GetPieceCurve());
+  const PieceTerms t = Terms(curve.get(), origin);
+  if (memo) memo->Note(q, origin, t);
+  return t;
 }
 
 void LoopSumsCalc::AddJointAt(const CGraphCurveParam& a, bool haveA, const CVec2<double>& p, const CGraphCurveParam& b,
@@ -171,42 +170,28 @@ void LoopSumsCalc::AddJointAt(const CGraphCurveParam& a, bool haveA, const CVec2
 }
 
 LoopSums LoopSumsCalc::Run(const std::vector<CGraphCurveParam>& loop, std::size_t first, std::size_t count,
-                           const CVec2<double>& origin, PieceEndMemo* memo) const {
+                           const CVec2<double>& origin, PieceMemo* memo) const {
   LoopSums s;
   s.origin = origin;
   const std::size_t n = loop.size();
-  KernelHold<CCurve2d> prev;
+  PieceTerms prev;
   for (std::size_t k = 0; k < count; ++k) {
     const CGraphCurveParam& q = loop[(first + k) % n];
-    KernelHold<CCurve2d> curve(q.GetPieceCurve());
-    if (memo && (k == 0 || k + 1 == count)) memo->Note(q, curve.get());
-    AddPiece(curve.get(), origin, s);
-    if (k > 0) AddJoint(loop[(first + k - 1) % n], prev.get(), q, curve.get(), origin, s);
-    prev = std::move(curve);
+    const PieceTerms t = TermsOf(q, origin, memo);
+    AddPiece(t, s);
+    if (k > 0) AddJointAt(loop[(first + k - 1) % n], prev.haveCurve, prev.end, q, t.haveCurve, t.start, origin, s);
+    prev = t;
   }
   return s;
 }
 
 LoopSums LoopSumsCalc::Joint(const CGraphCurveParam& a, const CGraphCurveParam& b, const CVec2<double>& origin,
-                             PieceEndMemo* memo) const {
+                             PieceMemo* memo) const {
   LoopSums s;
   s.origin = origin;
-  const PieceEndMemo::Entry* ea = memo ? memo->Find(a) : nullptr;
-  const PieceEndMemo::Entry* eb = memo ? memo->Find(b) : nullptr;
-  if (ea && eb) {
-    AddJointAt(a, ea->haveCurve, ea->end, b, eb->haveCurve, eb->start, origin, s);
-    return s;
-  }
-  KernelHold<CCurve2d> ca(ea ? nullptr : a.GetPieceCurve());
-  KernelHold<CCurve2d> cb(eb ? nullptr : b.GetPieceCurve());
-  const bool haveA = ea ? ea->haveCurve : ca != nullptr;
-  const bool haveB = eb ? eb->haveCurve : cb != nullptr;
-  const CVec2<double> p = ea ? ea->end : (ca ? ca->EndPoint() : CVec2<double>());
-  const CVec2<double> q = eb ? eb->start : (cb ? cb->StartPoint() : CVec2<double>());
-  // Noting may move the entries found.
-  if (memo && !ea) memo->Note(a, ca.get());
-  if (memo && !eb) memo->Note(b, cb.get());
-  AddJointAt(a, haveA, p, b, haveB, q, origin, s);
+  const PieceTerms ta = TermsOf(a, origin, memo);
+  const PieceTerms tb = TermsOf(b, origin, memo);
+  AddJointAt(a, ta.haveCurve, ta.end, b, tb.haveCurve, tb.start, origin, s);
   return s;
 }
 

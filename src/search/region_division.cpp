@@ -1101,8 +1101,7 @@ class RegionDivision {
     const std::size_t yLast = (m + n - 1) % n;
     // The runs first, so that the joints beside them find their end pieces
     // made already.
-    PieceEndMemo& memo = scratch_.pieceEnds;
-    memo.Clear();
+    PieceMemo& memo = scratch_.pieceTerms;
     const bool yShorter = ny <= ns;
     const LoopSums shortRun =
         yShorter ? sumsCalc_.Run(loop_, yFirst, ny, o, &memo) : sumsCalc_.Run(loop_, m, ns, o, &memo);
