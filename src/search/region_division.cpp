@@ -216,7 +216,8 @@ class RegionDivision {
   // spike cross, so they are looked for once the scan is through.  A loop
   // that has no spur stays as it is, however few its pieces.
   bool OnlySpursLeft() const {
-    std::vector<CGraphCurveParam> rest = loop_;
+    std::vector<CGraphCurveParam>& rest = scratch_.spurTest;
+    rest.assign(loop_.begin(), loop_.end());
     g_.RemoveSpurs(rest);
     return rest.size() < loop_.size() && rest.size() < 2;
   }
@@ -360,7 +361,8 @@ class RegionDivision {
     // ever.  Positions, not places, say which piece it is: a turn moves a
     // piece's end to the place of its junction that leads on, so the same
     // piece comes back ending at another place of that junction.
-    WalkPath chord(eps_, true);
+    WalkPath& chord = scratch_.chordPath;
+    chord.Reset(eps_, true);
     for (int64_t step = 0;; ++step) {
       if (step >= maxSteps_) {
         g_.NoteWalkGivenUp();
@@ -890,7 +892,9 @@ class RegionDivision {
     const bool bridged = last.endPlace && PieceAcross(loop_[joints[2]], last.endPlace->point, across);
     const SplitRests rests = RestsOfMovedJoints(h, m, joints, before, first.startPlace, last.endPlace, bridged);
     chord.Push(last);
-    std::vector<CGraphCurveParam> w = chord.TakePieces();
+    std::vector<CGraphCurveParam>& w = scratch_.chord;
+    w.clear();
+    chord.MoveTail(0, w);
     // The loop in hand runs from A through the chord into loop_[m], with the
     // rests its moved joints left it.
     std::vector<CGraphCurveParam> handW;
