@@ -623,6 +623,10 @@ class QEL_SEARCH_API CSearchGraph {
   /// leaves nothing out.
   bool GetNextCurveAvoiding(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
                             const CGraphCurveParam* avoid);
+  /// As `GetNextCurveAvoiding`, noting in `notes` (when given) each mark it
+  /// changes, as it changes it.
+  bool NextCurveNoting(CGraphCurveParam& cur, CGraphCurveParam& next, bool order, const CGraphCurveParam* avoid,
+                       PlaceMarkNotes* notes);
   /// As `GetNextCurve`, the candidates taken from the whole junction at
   /// `cur`'s end (`GetJunctionPlaceList`): a curve met there only through a
   /// crossed curve competes too, unless it leaves back along `cur` or the

@@ -129,6 +129,8 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   DivisionScratch& scratch = *divisionScratch;
   // Left by a search that stopped with records queued.
   scratch.queuedSums.clear();
+  // Pieces noted by an earlier search may name places gone since.
+  scratch.pieceTerms.Clear();
   scratch.outlinesArea = OutlinesArea(islands, distEpsilon);
   // `outline`: the record is an outer boundary as the outer walk found it.
   // `handedOnNext`: a part this division hands on alone is the next one

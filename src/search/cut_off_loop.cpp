@@ -14,6 +14,11 @@ namespace qel {
 
 bool CSearchGraph::GetNextCurveNoted(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
                                      PlaceMarkNotes& notes) {
+  // In a list in order the crossings navigation scans are those of the
+  // arrival position, which it notes itself as it marks them.
+  if (cur.curve && cur.endPlace && cur.curve->IsPlaceListSorted()) {
+    return NextCurveNoting(cur, next, order, nullptr, &notes);
+  }
   // Navigation marks the crossings at the arrival position that lead
   // nowhere, and their twins: those are the places to watch.
   std::vector<CGraphPlace*>& watched = notes.watched;

@@ -12,6 +12,7 @@
 #include "search/loop_sums.h"
 #include "search/place_mark_notes.h"
 #include "search/start_point_index.h"
+#include "search/walk_path.h"
 
 namespace qel {
 
@@ -29,10 +30,18 @@ struct DivisionScratch {
   std::vector<CGraphPlace*> pieceEnd;
   /// The loop that a landing would leave in hand.
   std::vector<CGraphCurveParam> inHand;
-  /// The end points of the pieces a split's sums have made curves of.
-  PieceEndMemo pieceEnds;
+  /// The terms of the pieces the splits' sums made lately, for the splits
+  /// after them.
+  PieceMemo pieceTerms;
   /// The chord of a split, run backwards.
   std::vector<CGraphCurveParam> reversedChord;
+  /// The path of the chord walk under way, and the chord a split takes
+  /// off it.
+  WalkPath chordPath{0.0};
+  std::vector<CGraphCurveParam> chord;
+  /// The loop in hand with its spurs taken off, for the test whether
+  /// anything else is left.
+  std::vector<CGraphCurveParam> spurTest;
   /// What a division worked out of the parts it queued, by the address of
   /// their piece list (a queued record keeps its list's storage until it is
   /// divided): the loop signature and, when the loop repair was sure to

@@ -33,11 +33,10 @@
 namespace qel {
 namespace {
 
-// The piece curves of the sums, kept from call to call so that their curves
-// are copied over instead of made anew; one set per thread, as graphs may be
+// The piece curve of the terms, kept from call to call so that its curve is
+// copied over instead of made anew; one per thread, as graphs may be
 // searched on several.
-thread_local PieceCurveSlot tRunSlots[2];
-thread_local PieceCurveSlot tJointSlots[2];
+thread_local PieceCurveSlot tTermsSlot;
 
 // A length no shorter than |v|, for the rounding bounds: they need an upper
 // bound only, and the exact length (a hypot) cost more than the rest of a
@@ -86,17 +85,13 @@ void LoopSums::Merge(const LoopSums& o, int sign) {
 
 LoopSumsCalc::LoopSumsCalc(double d) : d_(d), widest_(std::max(d, kLoopToleranceCap)) {}
 
-void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, LoopSums& s) const {
-  ++s.pieces;
-  if (!curve) {
-    ++s.bad;
-    return;
-  }
-  const CVec2<double> start = curve->StartPoint();
-  if (curve->IsDegenerate() || !start.IsFinite() || !curve->EndPoint().IsFinite() || !curve->Box().IsFinite()) {
-    ++s.bad;
-    return;
-  }
+PieceTerms LoopSumsCalc::Terms(const CCurve2d* curve, const CVec2<double>& origin) const {
+  PieceTerms t;
+  if (!curve) return t;
+  t.haveCurve = true;
+  t.start = curve->StartPoint();
+  t.end = curve->EndPoint();
+  if (curve->IsDegenerate() || !t.start.IsFinite() || !t.end.IsFinite() || !curve->Box().IsFinite()) return t;
   const double len = curve->Length();
   const double t0 = std::fabs(curve->StartT());
   const double t1 = std::fabs(curve->EndT());
@@ -105,8 +100,8 @@ void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, 
   double angle = 1.0;  // F
   switch (curve->Type()) {
     case kCurveLine:
-      near = LengthBound(start - origin);
-      own = LengthBound(curve->GetPoint(0.0) - start) + t0 + t1 + len;
+      near = LengthBound(t.start - origin);
+      own = LengthBound(curve->GetPoint(0.0) - t.start) + t0 + t1 + len;
       break;
     case kCurveArc: {
       const CArc2d* arc = static_cast<const CArc2d*>(curve);
@@ -125,40 +120,42 @@ void LoopSumsCalc::AddPiece(const CCurve2d* curve, const CVec2<double>& origin, 
       break;
     }
     default:
-      ++s.bad;
-      return;
+      return t;
   }
   // Angles far beyond a few turns are left to the full check: the bound
   // above is made for the parameters of ordinary drawings.
-  if (!(angle <= kOrdinaryAngle)) {
+  if (!(angle <= kOrdinaryAngle)) return t;
+  const double w = near + own;
+  t.bad = false;
+  t.area = curve->AreaIntegralAbout(origin);
+  t.areaErr = kTermErr * kU * angle * w * w;
+  t.length = len;
+  t.angle = angle;
+  t.own = own;
+  return t;
+}
+
+void LoopSumsCalc::AddPiece(const PieceTerms& t, LoopSums& s) {
+  ++s.pieces;
+  if (t.bad) {
     ++s.bad;
     return;
   }
-  const double w = near + own;
-  AddWithErr(s.area, s.areaErr, curve->AreaIntegralAbout(origin), kTermErr * kU * angle * w * w);
-  AddWithErr(s.length, s.lengthErr, len, kU * len);
-  s.f += angle;
-  s.fv += angle * own;
-  s.fvv += angle * own * own;
+  AddWithErr(s.area, s.areaErr, t.area, t.areaErr);
+  AddWithErr(s.length, s.lengthErr, t.length, kU * t.length);
+  s.f += t.angle;
+  s.fv += t.angle * t.own;
+  s.fvv += t.angle * t.own * t.own;
   s.scaleErr += kU * (std::fabs(s.f) + std::fabs(s.fv) + std::fabs(s.fvv));
 }
 
-void PieceEndMemo::Note(const CGraphCurveParam& q, const CCurve2d* c) {
-  if (Find(q)) return;
-  Entry e;
-  e.piece = q;
-  e.haveCurve = c != nullptr;
-  if (c) {
-    e.start = c->StartPoint();
-    e.end = c->EndPoint();
+PieceTerms LoopSumsCalc::TermsOf(const CGraphCurveParam& q, const CVec2<double>& origin, PieceMemo* memo) const {
+  if (memo) {
+    if (const PieceTerms* noted = memo->Find(q, origin)) return *noted;
   }
-  entries_.push_back(e);
-}
-
-void LoopSumsCalc::AddJoint(const CGraphCurveParam& a, const CCurve2d* ca, const CGraphCurveParam& b,
-                            const CCurve2d* cb, const CVec2<double>& origin, LoopSums& s) const {
-  AddJointAt(a, ca != nullptr, ca ? ca->EndPoint() : CVec2<double>(), b, cb != nullptr,
-             cb ? cb->StartPoint() : CVec2<double>(), origin, s);
+  const PieceTerms t = Terms(tTermsSlot.Make(q), origin);
+  if (memo) memo->Note(q, origin, t);
+  return t;
 }
 
 void LoopSumsCalc::AddJointAt(const CGraphCurveParam& a, bool haveA, const CVec2<double>& p, const CGraphCurveParam& b,
@@ -182,44 +179,28 @@ void LoopSumsCalc::AddJointAt(const CGraphCurveParam& a, bool haveA, const CVec2
 }
 
 LoopSums LoopSumsCalc::Run(const std::vector<CGraphCurveParam>& loop, std::size_t first, std::size_t count,
-                           const CVec2<double>& origin, PieceEndMemo* memo) const {
+                           const CVec2<double>& origin, PieceMemo* memo) const {
   LoopSums s;
   s.origin = origin;
   const std::size_t n = loop.size();
-  // Each piece and the one before it: two slots in turn.
-  PieceCurveSlot* slots = tRunSlots;
-  const CCurve2d* prev = nullptr;
+  PieceTerms prev;
   for (std::size_t k = 0; k < count; ++k) {
     const CGraphCurveParam& q = loop[(first + k) % n];
-    const CCurve2d* curve = slots[k % 2].Make(q);
-    if (memo && (k == 0 || k + 1 == count)) memo->Note(q, curve);
-    AddPiece(curve, origin, s);
-    if (k > 0) AddJoint(loop[(first + k - 1) % n], prev, q, curve, origin, s);
-    prev = curve;
+    const PieceTerms t = TermsOf(q, origin, memo);
+    AddPiece(t, s);
+    if (k > 0) AddJointAt(loop[(first + k - 1) % n], prev.haveCurve, prev.end, q, t.haveCurve, t.start, origin, s);
+    prev = t;
   }
   return s;
 }
 
 LoopSums LoopSumsCalc::Joint(const CGraphCurveParam& a, const CGraphCurveParam& b, const CVec2<double>& origin,
-                             PieceEndMemo* memo) const {
+                             PieceMemo* memo) const {
   LoopSums s;
   s.origin = origin;
-  const PieceEndMemo::Entry* ea = memo ? memo->Find(a) : nullptr;
-  const PieceEndMemo::Entry* eb = memo ? memo->Find(b) : nullptr;
-  if (ea && eb) {
-    AddJointAt(a, ea->haveCurve, ea->end, b, eb->haveCurve, eb->start, origin, s);
-    return s;
-  }
-  const CCurve2d* ca = ea ? nullptr : tJointSlots[0].Make(a);
-  const CCurve2d* cb = eb ? nullptr : tJointSlots[1].Make(b);
-  const bool haveA = ea ? ea->haveCurve : ca != nullptr;
-  const bool haveB = eb ? eb->haveCurve : cb != nullptr;
-  const CVec2<double> p = ea ? ea->end : (ca ? ca->EndPoint() : CVec2<double>());
-  const CVec2<double> q = eb ? eb->start : (cb ? cb->StartPoint() : CVec2<double>());
-  // Noting may move the entries found.
-  if (memo && !ea) memo->Note(a, ca);
-  if (memo && !eb) memo->Note(b, cb);
-  AddJointAt(a, haveA, p, b, haveB, q, origin, s);
+  const PieceTerms ta = TermsOf(a, origin, memo);
+  const PieceTerms tb = TermsOf(b, origin, memo);
+  AddJointAt(a, ta.haveCurve, ta.end, b, tb.haveCurve, tb.start, origin, s);
   return s;
 }
 
@@ -233,20 +214,35 @@ LoopSums LoopSumsCalc::Closed(const std::vector<CGraphCurveParam>& loop) const {
   return s;
 }
 
-bool LoopSumsCalc::SurelyKeptAsIs(const LoopSums& s) const {
-  if (!(d_ > 0.0) || !std::isfinite(d_)) return false;
-  if (s.pieces < 2 || s.bad != 0 || s.wide != 0 || s.closedPairs != 0) return false;
+bool LoopSumsCalc::AreaBounds(const LoopSums& s, double& lower, double& perimeter) const {
   const double n = static_cast<double>(s.pieces);
-  const double perimeter = (s.length + s.lengthErr) * (1.0 + 1e-6);
+  perimeter = (s.length + s.lengthErr) * (1.0 + 1e-6);
   const double diameter = 0.5 * (perimeter + n * widest_);
   const double reach = diameter + widest_;
   const double mass =
       diameter * diameter * s.f + 2.0 * diameter * s.fv + s.fvv + s.scaleErr * (1.0 + diameter) * (1.0 + diameter);
   const double kernelErr = kU * ((kTermErr + 4.0 * n) * mass + (8.0 + 4.0 * n) * n * reach * reach);
-  const double lower = s.area - s.areaErr - kernelErr;
-  if (!std::isfinite(lower) || !std::isfinite(perimeter)) return false;
+  lower = s.area - s.areaErr - kernelErr;
+  return std::isfinite(lower) && std::isfinite(perimeter);
+}
+
+bool LoopSumsCalc::SurelyKeptAsIs(const LoopSums& s) const {
+  if (!(d_ > 0.0) || !std::isfinite(d_)) return false;
+  if (s.pieces < 2 || s.bad != 0 || s.wide != 0 || s.closedPairs != 0) return false;
+  double lower = 0.0;
+  double perimeter = 0.0;
+  if (!AreaBounds(s, lower, perimeter)) return false;
   // Twice the limits, for the kernel's own rounding of the width.
   return lower >= 2.0 * d_ * d_ && lower >= 2.0 * kThinLoopFactor * d_ * perimeter;
+}
+
+bool LoopSumsCalc::SurelyWiderThan(const LoopSums& s, double width) const {
+  if (s.pieces < 1 || s.bad != 0 || s.wide != 0 || !(width >= 0.0)) return false;
+  double lower = 0.0;
+  double perimeter = 0.0;
+  if (!AreaBounds(s, lower, perimeter)) return false;
+  // Twice the limit, as above.
+  return lower > 0.0 && lower >= 2.0 * width * perimeter;
 }
 
 }  // namespace qel

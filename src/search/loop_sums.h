@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qel/graph_curve_param.h"
+#include "qel/graph_place.h"
 #include "qel/kernel/vec2.h"
 
 namespace qel {
@@ -47,29 +48,72 @@ struct LoopSums {
   void Merge(const LoopSums& o, int sign);
 };
 
-/// The end points of the first and last pieces of runs summed and of the
-/// pieces of joints, kept for the joints worked out beside them, which
-/// would make the pieces' curves again.
-class PieceEndMemo {
+/// What the sums take of one piece's own curve: its end points and its
+/// terms about one origin.
+struct PieceTerms {
+  bool haveCurve = false;
+  CVec2<double> start;
+  CVec2<double> end;
+  /// Without a curve, degenerate, not finite or of an angle beyond trust.
+  bool bad = true;
+  /// The area integral about the origin and its error bound; the length,
+  /// the angle factor F and the piece's own length scale V.
+  double area = 0.0;
+  double areaErr = 0.0;
+  double length = 0.0;
+  double angle = 0.0;
+  double own = 0.0;
+};
+
+/// The terms of the pieces summed lately, so that a piece summed again is
+/// not cut out of its curve once more: the runs a division sums are mostly
+/// pieces the division before it summed, as the chord it ran backwards and
+/// the ends of its part beyond.  A few entries, each piece's start place
+/// choosing one, which a later piece takes over: only the pieces of the
+/// last division or two come back.  An entry holds for its piece, with the
+/// same parameters at its ends, about its origin.
+class PieceMemo {
  public:
-  void Clear() { entries_.clear(); }
-  /// Notes the ends of `q`, whose curve is `c` (null for none).
-  void Note(const CGraphCurveParam& q, const CCurve2d* c);
-  /// The entry noted for `q`, or null.
-  struct Entry {
-    CGraphCurveParam piece;
-    bool haveCurve = false;
-    CVec2<double> start;
-    CVec2<double> end;
-  };
-  const Entry* Find(const CGraphCurveParam& q) const {
-    for (const Entry& e : entries_) {
-      if (e.piece.curve == q.curve && e.piece.startPlace == q.startPlace && e.piece.endPlace == q.endPlace) return &e;
+  PieceMemo() : entries_(kEntries) {}
+  void Clear() {
+    for (Entry& e : entries_) e = Entry();
+  }
+  /// The terms noted for `q` about `origin`, or null.
+  const PieceTerms* Find(const CGraphCurveParam& q, const CVec2<double>& origin) const {
+    if (!q.startPlace || !q.endPlace) return nullptr;
+    const Entry& e = entries_[Slot(q.startPlace)];
+    if (e.piece.startPlace != q.startPlace || e.piece.curve != q.curve || e.piece.endPlace != q.endPlace ||
+        e.t0 != q.startPlace->t || e.t1 != q.endPlace->t || e.origin.x != origin.x || e.origin.y != origin.y) {
+      return nullptr;
     }
-    return nullptr;
+    return &e.terms;
+  }
+  /// Notes the terms of `q` about `origin`; a piece without both places is
+  /// not noted.
+  void Note(const CGraphCurveParam& q, const CVec2<double>& origin, const PieceTerms& terms) {
+    if (!q.startPlace || !q.endPlace) return;
+    Entry& e = entries_[Slot(q.startPlace)];
+    e.piece = q;
+    e.t0 = q.startPlace->t;
+    e.t1 = q.endPlace->t;
+    e.origin = origin;
+    e.terms = terms;
   }
 
  private:
+  static constexpr std::size_t kEntries = 64;
+  struct Entry {
+    CGraphCurveParam piece;
+    double t0 = 0.0;
+    double t1 = 0.0;
+    CVec2<double> origin;
+    PieceTerms terms;
+  };
+  // Places are allocated apart, their low bits nearly all alike.
+  static std::size_t Slot(const CGraphPlace* p) {
+    const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 58);
+  }
   std::vector<Entry> entries_;
 };
 
@@ -80,13 +124,13 @@ class LoopSumsCalc {
 
   /// The pieces of `count` pieces of `loop` from `first` on (indices taken
   /// round the loop) and the joints between them, not the joints at the ends.
-  /// With `memo`, the ends of the run's first and last pieces are noted.
+  /// With `memo`, the terms of pieces noted there are taken from it and
+  /// those worked out are noted.
   LoopSums Run(const std::vector<CGraphCurveParam>& loop, std::size_t first, std::size_t count,
-               const CVec2<double>& origin, PieceEndMemo* memo = nullptr) const;
-  /// The joint from the end of `a` to the start of `b`, taking the ends
-  /// noted in `memo` where it has them and noting those it makes.
+               const CVec2<double>& origin, PieceMemo* memo = nullptr) const;
+  /// The joint from the end of `a` to the start of `b`, with `memo` as Run.
   LoopSums Joint(const CGraphCurveParam& a, const CGraphCurveParam& b, const CVec2<double>& origin,
-                 PieceEndMemo* memo = nullptr) const;
+                 PieceMemo* memo = nullptr) const;
   /// The sums of the closed loop, about its first start point.
   LoopSums Closed(const std::vector<CGraphCurveParam>& loop) const;
 
@@ -96,12 +140,20 @@ class LoopSumsCalc {
   /// repair's size and width limits by more than every rounding bound.
   /// False means nothing: the full check decides.
   bool SurelyKeptAsIs(const LoopSums& s) const;
+  /// True only when the kernel loop of the loop these sums describe has an
+  /// anticlockwise area of at least `width` times its perimeter, by more
+  /// than every rounding bound.  False means nothing.
+  bool SurelyWiderThan(const LoopSums& s, double width) const;
 
  private:
-  void AddPiece(const CCurve2d* curve, const CVec2<double>& origin, LoopSums& s) const;
-  void AddJoint(const CGraphCurveParam& a, const CCurve2d* ca, const CGraphCurveParam& b, const CCurve2d* cb,
-                const CVec2<double>& origin, LoopSums& s) const;
-  // The same from the end point `p` of `a`'s curve and the start point `q`
+  // A lower bound on the area the kernel works out for the loop of `s` and
+  // an upper bound on its perimeter; false when they are not finite.
+  bool AreaBounds(const LoopSums& s, double& lower, double& perimeter) const;
+  // The terms of `q` about `origin`, taken from `memo` when it has them.
+  PieceTerms TermsOf(const CGraphCurveParam& q, const CVec2<double>& origin, PieceMemo* memo) const;
+  PieceTerms Terms(const CCurve2d* curve, const CVec2<double>& origin) const;
+  static void AddPiece(const PieceTerms& t, LoopSums& s);
+  // The joint from the end point `p` of `a`'s curve to the start point `q`
   // of `b`'s, for the curves that there are.
   void AddJointAt(const CGraphCurveParam& a, bool haveA, const CVec2<double>& p, const CGraphCurveParam& b, bool haveB,
                   const CVec2<double>& q, const CVec2<double>& origin, LoopSums& s) const;

@@ -20,6 +20,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/kernel/coedge_list.h"
+#include "qel/kernel/constants.h"
 #include "qel/kernel/curve2d.h"
 #include "qel/kernel/position_judge.h"
 #include "qel/search_graph.h"
@@ -187,7 +188,23 @@ class RegionDivision {
       h = NextIndex(h);
       if (h >= loop_.size()) break;
     }
-    return OnlySpursLeft() || (splitOff_ && g_.EnclosesNoArea(loop_)) ? End::kDropped : End::kFinished;
+    return OnlySpursLeft() || (splitOff_ && EnclosesNoArea()) ? End::kDropped : End::kFinished;
+  }
+
+  // The graph's test whether the loop in hand encloses no area.  The sums a
+  // split left of it show most faces wide enough without a kernel loop of
+  // their pieces.  Builds that check invariants run the test as well.
+  bool EnclosesNoArea() {
+    if (haveSums_ && sumsCalc_.SurelyWiderThan(sums_, g_DistEpsilon)) {
+#ifdef QEL_CHECK_INVARIANTS
+      if (g_.EnclosesNoArea(loop_)) {
+        std::fprintf(stderr, "qel: the loop sums found area in a loop that encloses none\n");
+        std::abort();
+      }
+#endif
+      return false;
+    }
+    return g_.EnclosesNoArea(loop_);
   }
 
   // Chords that split parts off can leave the loop in hand as nothing but
@@ -200,7 +217,8 @@ class RegionDivision {
   // spike cross, so they are looked for once the scan is through.  A loop
   // that has no spur stays as it is, however few its pieces.
   bool OnlySpursLeft() const {
-    std::vector<CGraphCurveParam> rest = loop_;
+    std::vector<CGraphCurveParam>& rest = scratch_.spurTest;
+    rest.assign(loop_.begin(), loop_.end());
     g_.RemoveSpurs(rest);
     return rest.size() < loop_.size() && rest.size() < 2;
   }
@@ -397,7 +415,8 @@ class RegionDivision {
     // ever.  Positions, not places, say which piece it is: a turn moves a
     // piece's end to the place of its junction that leads on, so the same
     // piece comes back ending at another place of that junction.
-    WalkPath chord(eps_, true);
+    WalkPath& chord = scratch_.chordPath;
+    chord.Reset(eps_, true);
     for (int64_t step = 0;; ++step) {
       if (step >= maxSteps_) {
         g_.NoteWalkGivenUp();
@@ -993,7 +1012,9 @@ class RegionDivision {
     // hand keeps the face rather than hand on a part with a leap in it.
     if (!PartsMeetChord(h, m, joints, first, last, rests, bridged ? &across : nullptr)) return giveUp();
     chord.Push(last);
-    std::vector<CGraphCurveParam> w = chord.TakePieces();
+    std::vector<CGraphCurveParam>& w = scratch_.chord;
+    w.clear();
+    chord.MoveTail(0, w);
     // The loop in hand runs from A through the chord into loop_[m], with the
     // rests its moved joints left it.
     std::vector<CGraphCurveParam> handW;
@@ -1204,8 +1225,7 @@ class RegionDivision {
     const std::size_t yLast = (m + n - 1) % n;
     // The runs first, so that the joints beside them find their end pieces
     // made already.
-    PieceEndMemo& memo = scratch_.pieceEnds;
-    memo.Clear();
+    PieceMemo& memo = scratch_.pieceTerms;
     const bool yShorter = ny <= ns;
     const LoopSums shortRun =
         yShorter ? sumsCalc_.Run(loop_, yFirst, ny, o, &memo) : sumsCalc_.Run(loop_, m, ns, o, &memo);

@@ -134,6 +134,17 @@ class WalkPath {
  public:
   explicit WalkPath(double eps, bool findPieces = false) : eps_(eps), findPieces_(findPieces) {}
 
+  /// Empties the path for a walk of its own, keeping its room: a walk made
+  /// once per division would allocate its path as often.
+  void Reset(double eps, bool findPieces) {
+    eps_ = eps;
+    findPieces_ = findPieces;
+    pieces_.clear();
+    index_.reset();
+    byCurveKept_ = false;
+    byCurve_.clear();
+  }
+
   const std::vector<CGraphCurveParam>& Pieces() const { return pieces_; }
   bool Empty() const { return pieces_.empty(); }
   std::size_t Size() const { return pieces_.size(); }

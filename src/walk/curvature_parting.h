@@ -97,6 +97,15 @@ inline double OffsetTowardsCurvatureSide(const OutRay& a, const OutRay& b, doubl
 /// side of the line and two regions overlapped.
 constexpr double kCrossAgainEndMargin = 0.5;
 
+/// The first tests of CrossAgainInsideJunction, on the rays' directions and
+/// curvatures alone: whether they leave less than a right angle apart and
+/// bend towards each other.
+inline bool MayCrossAgain(const CVec2<double>& da, double ka, const CVec2<double>& db, double kb) {
+  if (!(da.x * db.x + da.y * db.y > 0.0)) return false;
+  const double cross = da.x * db.y - da.y * db.x;
+  return cross * (kb - ka) < 0.0;
+}
+
 /// True when rays `a` and `b` leave a small angle apart but bend towards
 /// each other and cross again inside both pieces, never more than `tol`
 /// apart before that: the crossing fell into the junction and holds no place
@@ -108,10 +117,9 @@ constexpr double kCrossAgainEndMargin = 0.5;
 /// circle it then dips into and leaves again leaves by a tangent a few
 /// thousandths off the circle's, yet stays within the tolerance of it.
 inline bool CrossAgainInsideJunction(const OutRay& a, const OutRay& b, double tol) {
-  if (!(a.dir.x * b.dir.x + a.dir.y * b.dir.y > 0.0)) return false;
+  if (!MayCrossAgain(a.dir, a.k, b.dir, b.k)) return false;
   const double cross = a.dir.x * b.dir.y - a.dir.y * b.dir.x;
   const double dk = b.k - a.k;
-  if (!(cross * dk < 0.0)) return false;
   const double relief = OffsetTowardsCurvatureSide(a, b, tol);
   if (cross * cross > 2.0 * (tol + relief) * std::fabs(dk)) return false;
   const double s = 2.0 * std::fabs(cross) / std::fabs(dk) + kCrossAgainEndMargin * tol;

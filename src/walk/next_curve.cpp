@@ -5,6 +5,7 @@
 #include "qel/graph_curve.h"
 #include "qel/graph_place.h"
 #include "qel/search_graph.h"
+#include "search/place_mark_notes.h"
 #include "walk/piece_ends.h"
 #include "walk/thin_loop.h"
 
@@ -37,6 +38,11 @@ bool CSearchGraph::GetNextCurve(CGraphCurveParam& cur, CGraphCurveParam& next, b
 
 bool CSearchGraph::GetNextCurveAvoiding(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
                                         const CGraphCurveParam* avoid) {
+  return NextCurveNoting(cur, next, order, avoid, nullptr);
+}
+
+bool CSearchGraph::NextCurveNoting(CGraphCurveParam& cur, CGraphCurveParam& next, bool order,
+                                   const CGraphCurveParam* avoid, PlaceMarkNotes* notes) {
   if (!cur.curve || !cur.endPlace) return false;
   const double tol = GetDistEpsilon();
   CGraphVectorParam candRec;
@@ -84,8 +90,13 @@ bool CSearchGraph::GetNextCurveAvoiding(CGraphCurveParam& cur, CGraphCurveParam&
     CGraphPlace* ends[2] = {GetForwardsPlace(other, twin), GetBackwardsPlace(other, twin)};
     if (!ends[0] && !ends[1]) {
       // The crossing leads nowhere: close it for the rest of the search.
-      e->SetIsPlaceDealed(true);
-      twin->SetIsPlaceDealed(true);
+      if (notes) {
+        notes->Mark(e, true);
+        notes->Mark(twin, true);
+      } else {
+        e->SetIsPlaceDealed(true);
+        twin->SetIsPlaceDealed(true);
+      }
       continue;
     }
     for (CGraphPlace* end : ends) {

@@ -21,23 +21,45 @@ namespace {
 // one place at a time test would not: the half leaves room for it.  Copies
 // of one curve make runs as long as there are copies, and every turn at
 // their junction passes over one.  `prevT` becomes the last one skipped.
+// The halving gallops out from `from`: the run is most often empty or
+// short, and halving over the whole rest of a long curve's list cost a
+// cache miss per probe at every walk step.
 std::ptrdiff_t SkipSortedRun(const std::vector<CGraphPlace*>& places, std::ptrdiff_t from, std::ptrdiff_t step,
                              double& prevT, double tol) {
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
   if (!(tol > 0.0) || !std::isfinite(prevT) || from < 0 || from >= n) return from;
-  const auto byT = [](const CGraphPlace* p, double t) { return p->t < t; };
+  const auto at = [&](std::ptrdiff_t i) { return places[static_cast<std::size_t>(i)]->t; };
   if (step > 0) {
+    // The first entry from `from` on beyond the limit: entries up to `lo`
+    // are within it, the one at `hi` (or the list's end) beyond.
     const double limit = prevT + 0.5 * tol;
-    const auto end = std::upper_bound(places.begin() + from, places.end(), limit,
+    if (limit < at(from)) return from;
+    std::ptrdiff_t lo = from;
+    std::ptrdiff_t hi = from + 1;
+    for (std::ptrdiff_t gap = 1; hi < n && !(limit < at(hi)); gap *= 2) {
+      lo = hi;
+      hi = std::min(n, hi + gap);
+    }
+    const auto end = std::upper_bound(places.begin() + lo + 1, places.begin() + hi, limit,
                                       [](double t, const CGraphPlace* p) { return t < p->t; });
     const std::ptrdiff_t j = end - places.begin();
-    if (j > from) prevT = places[static_cast<std::size_t>(j - 1)]->t;
+    prevT = at(j - 1);
     return j;
   }
+  // The first entry up to `from` not below the limit, less one: entries
+  // from `hi` to `from` are not below it, the one at `lo` (or none) is.
   const double limit = prevT - 0.5 * tol;
-  const auto begin = std::lower_bound(places.begin(), places.begin() + from + 1, limit, byT);
+  if (at(from) < limit) return from;
+  std::ptrdiff_t hi = from;
+  std::ptrdiff_t lo = from - 1;
+  for (std::ptrdiff_t gap = 1; lo >= 0 && !(at(lo) < limit); gap *= 2) {
+    hi = lo;
+    lo = std::max<std::ptrdiff_t>(-1, lo - gap);
+  }
+  const auto byT = [](const CGraphPlace* p, double t) { return p->t < t; };
+  const auto begin = std::lower_bound(places.begin() + lo + 1, places.begin() + hi, limit, byT);
   const std::ptrdiff_t k = begin - places.begin();
-  if (k <= from) prevT = places[static_cast<std::size_t>(k)]->t;
+  prevT = at(k);
   return k - 1;
 }
 

@@ -37,6 +37,12 @@ bool PartsToSideOf(double k, double kP, int32_t side) {
 // piece turns a quarter round and runs on straight instead of circling,
 // and the tangents tell the order.
 bool CrossAgainPastTheirTangents(const CGraphCurveParam& a, const CGraphCurveParam& b, double tol) {
+  // Most pairs part at once (two lines, or apart more than a right angle):
+  // told by their tangents and curvatures, before the run of each curve is
+  // looked up at its far end.
+  if (!walk::MayCrossAgain(a.GetStartVector(), a.GetStartCurvature(), b.GetStartVector(), b.GetStartCurvature())) {
+    return false;
+  }
   const walk::OutRay ra = walk::LeavingRay(a);
   const walk::OutRay rb = walk::LeavingRay(b);
   if (!walk::CrossAgainInsideJunction(ra, rb, tol)) return false;

@@ -143,5 +143,43 @@ TEST(LoopSums, AnArcBoxIsSureAndAPieceWithoutCurveIsNot) {
   EXPECT_FALSE(calc.SurelyKeptAsIs(s));
 }
 
+TEST(LoopSums, WiderOnlyWhereTheKernelLoopIs) {
+  // A 1 x h rectangle has the mean width h / (2 + 2h): about h / 2.  The
+  // verdict is given only clear of the limit, and never for a clockwise
+  // loop or one with a piece that has no curve.
+  constexpr double width = 0.01;
+  struct Case {
+    const char* name;
+    double h;
+    bool clockwise;
+    bool broken;
+    bool sure;
+  };
+  const Case cases[] = {
+      {"wide", 0.5, false, false, true},
+      {"twice the limit and more", 0.05, false, false, true},
+      {"just over the limit", 0.021, false, false, false},
+      {"under the limit", 0.01, false, false, false},
+      {"wide, clockwise", 0.5, true, false, false},
+      {"wide, a piece without curve", 0.5, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSearchGraph g;
+    AddPolyline(g, Rect(0, 0, 1, c.h));
+    Pieces loop = LoopThrough(g, Rect(0, 0, 1, c.h));
+    ASSERT_TRUE(IsComplete(loop));
+    if (c.clockwise) loop = Reversed(g, loop);
+    if (c.broken) loop[1] = CGraphCurveParam();
+    const LoopSumsCalc calc(g.GetDistEpsilon());
+    EXPECT_EQ(calc.SurelyWiderThan(calc.Closed(loop), width), c.sure);
+    if (c.sure) {
+      qel::KernelHold<qel::CLoop> kernel(new qel::CLoop());
+      for (const CGraphCurveParam& q : loop) kernel->AddCurve(q.GetPieceCurve(), false);
+      EXPECT_GE(kernel->Area(), width * kernel->Perimeter());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qel_test

@@ -64,6 +64,28 @@ TEST_F(ChainedPlaces, ChainedRunIsOnePositionBothWays) {
   EXPECT_EQ(Access::GetForwardsPlace(g, base, foreign), nullptr);
 }
 
+// A position of many places, as copies of one curve make it: from every
+// one of them the step leaves the whole run, in both directions, however
+// far into it the place stands.
+TEST(PlaceNavigation, LongRunIsLeftFromEveryPlaceInIt) {
+  CSearchGraph g;
+  const double tol = g.GetDistEpsilon();
+  CGraphCurve* base = g.AddLine(Pt(0, 0), Pt(10, 0));
+  g.AddLine(Pt(1, 0), Pt(1, 10));
+  constexpr int kRun = 41;
+  for (int i = 0; i < kRun; ++i) g.AddLine(Pt(3 + i * tol / 100, 0), Pt(3 + i * tol / 100 + i - 20, 10));
+  g.AddLine(Pt(6, 0), Pt(6, 10));
+  std::vector<CGraphPlace*>& places = *base->GetPlaceList();
+  ASSERT_EQ(places.size(), static_cast<size_t>(kRun + 2));
+  for (int i = 1; i <= kRun; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Access::GetForwardsPlace(g, base, places[i]), places[kRun + 1]);
+    EXPECT_EQ(Access::GetBackwardsPlace(g, base, places[i]), places[0]);
+  }
+  EXPECT_EQ(Access::GetForwardsPlace(g, base, places[0]), places[1]);
+  EXPECT_EQ(Access::GetBackwardsPlace(g, base, places[kRun + 1]), places[kRun]);
+}
+
 TEST_F(ChainedPlaces, DealtPlacesArePassedOverOnlyWithinTheNextPosition) {
   // The next position from `before` is the run: its first free place counts.
   run[0]->SetIsPlaceDealed(true);
