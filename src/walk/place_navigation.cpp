@@ -63,6 +63,29 @@ CGraphPlace* NextPosition(const std::vector<CGraphPlace*>& places, std::ptrdiff_
   return nullptr;
 }
 
+// Visits the places of `place`'s position on `curve`, as GetSamePlaceList
+// appends them: `place`, the later ones, then the earlier ones nearest
+// first.
+template <typename Visit>
+void VisitPosition(CGraphCurve* curve, CGraphPlace* place, double tol, Visit&& visit) {
+  if (!curve || !place) return;
+  const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
+  const std::ptrdiff_t i = curve->IndexOfPlace(place);
+  if (i < 0) return;
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
+  visit(place);
+  const CGraphPlace* last = place;
+  for (std::ptrdiff_t j = i + 1; j < n && EqualWithin(places[j]->t, last->t, tol); ++j) {
+    visit(places[j]);
+    last = places[j];
+  }
+  last = place;
+  for (std::ptrdiff_t j = i - 1; j >= 0 && EqualWithin(places[j]->t, last->t, tol); --j) {
+    visit(places[j]);
+    last = places[j];
+  }
+}
+
 }  // namespace
 
 CGraphPlace* CSearchGraph::GetForwardsPlace(CGraphCurve* curve, CGraphPlace* place) {
@@ -82,23 +105,7 @@ CGraphPlace* CSearchGraph::GetBackwardsPlace(CGraphCurve* curve, CGraphPlace* pl
 }
 
 void CSearchGraph::GetSamePlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& out) {
-  if (!curve || !place) return;
-  const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
-  const std::ptrdiff_t i = curve->IndexOfPlace(place);
-  if (i < 0) return;
-  const double tol = GetDistEpsilon();
-  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
-  out.push_back(place);
-  const CGraphPlace* last = place;
-  for (std::ptrdiff_t j = i + 1; j < n && EqualWithin(places[j]->t, last->t, tol); ++j) {
-    out.push_back(places[j]);
-    last = places[j];
-  }
-  last = place;
-  for (std::ptrdiff_t j = i - 1; j >= 0 && EqualWithin(places[j]->t, last->t, tol); --j) {
-    out.push_back(places[j]);
-    last = places[j];
-  }
+  VisitPosition(curve, place, GetDistEpsilon(), [&out](CGraphPlace* q) { out.push_back(q); });
 }
 
 void CSearchGraph::GetJunctionPlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& out,
@@ -114,6 +121,23 @@ void CSearchGraph::GetJunctionPlaceList(CGraphCurve* curve, CGraphPlace* place, 
     GetSamePlaceList(other, t, out);
     if (curves) curves->resize(out.size(), other);
   }
+}
+
+void CSearchGraph::GetJunctionPointsApart(CGraphCurve* curve, CGraphPlace* place, double reach,
+                                          std::vector<CVec2<double>>& points) {
+  if (!curve || !place) return;
+  const double tol = GetDistEpsilon();
+  const CVec2<double> x = place->point;
+  const auto keep = [&points, &x, reach](const CGraphPlace* q) {
+    if (WithinDistance(q->point, x, reach)) return;
+    if (points.empty() || points.back().x != q->point.x || points.back().y != q->point.y) points.push_back(q->point);
+  };
+  // The places of the position itself first, as GetJunctionPlaceList
+  // gathers them, then the positions of their twins.
+  VisitPosition(curve, place, tol, keep);
+  VisitPosition(curve, place, tol, [tol, &keep](const CGraphPlace* q) {
+    if (q->twin && q->otherCurve) VisitPosition(q->otherCurve, q->twin, tol, keep);
+  });
 }
 
 CGraphPlace* CSearchGraph::GetCrsPlace(CGraphCurve* curve, CGraphPlace* place, CGraphCurve* other) {
