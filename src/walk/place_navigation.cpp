@@ -41,6 +41,32 @@ std::ptrdiff_t SkipSortedRun(const std::vector<CGraphPlace*>& places, std::ptrdi
   return k - 1;
 }
 
+// In a list in order, where the walk below has met the first place of the
+// next position at `at`, dealt: the places within half the tolerance of it
+// beyond are of that position and none of the current one, so only their
+// marks are read.  Returns the last dealt one of them (from which the walk
+// goes on, testing as before), or the index before the first free one.  A
+// junction's next position holds a place for every curve met there, and
+// most are dealt as the search goes on.
+std::ptrdiff_t SkipDealtInSortedPosition(const std::vector<CGraphPlace*>& places, std::ptrdiff_t at,
+                                         std::ptrdiff_t step, double tol) {
+  const double t = places[static_cast<std::size_t>(at)]->t;
+  if (!(tol > 0.0) || !std::isfinite(t)) return at;
+  std::ptrdiff_t end = 0;
+  if (step > 0) {
+    end = std::upper_bound(places.begin() + at + 1, places.end(), t + 0.5 * tol,
+                           [](double v, const CGraphPlace* p) { return v < p->t; }) -
+          places.begin();
+  } else {
+    end = std::lower_bound(places.begin(), places.begin() + at, t - 0.5 * tol,
+                           [](const CGraphPlace* p, double v) { return p->t < v; }) -
+          places.begin() - 1;
+  }
+  std::ptrdiff_t j = at + step;
+  while (j != end && places[static_cast<std::size_t>(j)]->GetIsPlaceDealed()) j += step;
+  return j - step;
+}
+
 // The walk of GetForwardsPlace / GetBackwardsPlace over the entries from
 // `from` in steps of `step`: skip the rest of the current position, then
 // return the first free place of the next one.  A next position whose places
@@ -58,7 +84,10 @@ CGraphPlace* NextPosition(const std::vector<CGraphPlace*>& places, std::ptrdiff_
     }
     if (firstDealt && !EqualWithin(q->t, firstDealt->t, tol)) return nullptr;
     if (!q->GetIsPlaceDealed()) return q;
-    if (!firstDealt) firstDealt = q;
+    if (!firstDealt) {
+      firstDealt = q;
+      if (sorted) j = SkipDealtInSortedPosition(places, j, step, tol);
+    }
   }
   return nullptr;
 }
@@ -73,14 +102,33 @@ void VisitPosition(CGraphCurve* curve, CGraphPlace* place, double tol, Visit&& v
   const std::ptrdiff_t i = curve->IndexOfPlace(place);
   if (i < 0) return;
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
+  // In a list in order, the places within half the tolerance of `place`
+  // are chained to it without a test (as SkipSortedRun has it): a
+  // junction of n copies of one curve is visited n^2 places at a time.
+  const bool sorted = tol > 0.0 && std::isfinite(place->t) && curve->IsPlaceListSorted();
   visit(place);
-  const CGraphPlace* last = place;
-  for (std::ptrdiff_t j = i + 1; j < n && EqualWithin(places[j]->t, last->t, tol); ++j) {
+  std::ptrdiff_t j = i + 1;
+  if (sorted) {
+    const std::ptrdiff_t end =
+        std::upper_bound(places.begin() + j, places.end(), place->t + 0.5 * tol,
+                         [](double v, const CGraphPlace* p) { return v < p->t; }) -
+        places.begin();
+    for (; j < end; ++j) visit(places[j]);
+  }
+  const CGraphPlace* last = places[j - 1];
+  for (; j < n && EqualWithin(places[j]->t, last->t, tol); ++j) {
     visit(places[j]);
     last = places[j];
   }
-  last = place;
-  for (std::ptrdiff_t j = i - 1; j >= 0 && EqualWithin(places[j]->t, last->t, tol); --j) {
+  j = i - 1;
+  if (sorted) {
+    const std::ptrdiff_t end = std::lower_bound(places.begin(), places.begin() + i, place->t - 0.5 * tol,
+                                                [](const CGraphPlace* p, double v) { return p->t < v; }) -
+                               places.begin() - 1;
+    for (; j > end; --j) visit(places[j]);
+  }
+  last = places[j + 1];
+  for (; j >= 0 && EqualWithin(places[j]->t, last->t, tol); --j) {
     visit(places[j]);
     last = places[j];
   }
