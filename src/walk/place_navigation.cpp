@@ -109,10 +109,9 @@ void VisitPosition(CGraphCurve* curve, CGraphPlace* place, double tol, Visit&& v
   visit(place);
   std::ptrdiff_t j = i + 1;
   if (sorted) {
-    const std::ptrdiff_t end =
-        std::upper_bound(places.begin() + j, places.end(), place->t + 0.5 * tol,
-                         [](double v, const CGraphPlace* p) { return v < p->t; }) -
-        places.begin();
+    const std::ptrdiff_t end = std::upper_bound(places.begin() + j, places.end(), place->t + 0.5 * tol,
+                                                [](double v, const CGraphPlace* p) { return v < p->t; }) -
+                               places.begin();
     for (; j < end; ++j) visit(places[j]);
   }
   const CGraphPlace* last = places[j - 1];

@@ -127,8 +127,9 @@ TEST(CopiesJunction, DealtPlacesOfOneParameterArePassedOverWithinThePosition) {
     CGraphPlace* from = side > 0 ? j.places.front() : j.places.back();
     CGraphPlace* back = side > 0 ? j.places.back() : j.places.front();
     const auto next = [&](CGraphPlace* p) {
-      return p == from ? (side > 0 ? Access::GetForwardsPlace(j.g, j.base, p) : Access::GetBackwardsPlace(j.g, j.base, p))
-                       : (side > 0 ? Access::GetBackwardsPlace(j.g, j.base, p) : Access::GetForwardsPlace(j.g, j.base, p));
+      return p == from
+                 ? (side > 0 ? Access::GetForwardsPlace(j.g, j.base, p) : Access::GetBackwardsPlace(j.g, j.base, p))
+                 : (side > 0 ? Access::GetBackwardsPlace(j.g, j.base, p) : Access::GetForwardsPlace(j.g, j.base, p));
     };
     for (CGraphPlace* p : j.four) p->SetIsPlaceDealed(true);
     EXPECT_EQ(next(from), j.beside);
