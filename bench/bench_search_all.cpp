@@ -3,15 +3,16 @@
 // group and many small ones), random circles at a fixed density and copies
 // of one line (junctions of as many curves as there are copies), such
 // copies through a circle (dead ends at every copy's ends), copies of one
-// circle crossed by a line, and separate squares (as many islands as
-// regions).  The graph is built once per size; each iteration is one search,
-// releasing the polygons it returns.  The FirstSearch rows draw the graph
-// afresh for each iteration and time its first search, which repairs the
-// places first.  "s_per_region" is the time of one search divided by
-// the number of regions it found.  "held_B_per_region" is the heap the
-// returned records hold per region (read with mallinfo2 before they are
-// released); the ...KeepingPieces variants keep the piece lists, whose
-// spare capacity it shows.  peakRSS_MiB is the process's peak so far.
+// circle crossed by a line or by copies of another, and separate squares
+// (as many islands as regions).  The graph is built once per size; each
+// iteration is one search, releasing the polygons it returns.  The
+// FirstSearch rows draw the graph afresh for each iteration and time its
+// first search, which repairs the places first.  "s_per_region" is the
+// time of one search divided by the number of regions it found.
+// "held_B_per_region" is the heap the returned records hold per region
+// (read with mallinfo2 before they are released); the ...KeepingPieces
+// variants keep the piece lists, whose spare capacity it shows.
+// peakRSS_MiB is the process's peak so far.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -139,6 +140,14 @@ void DrawCopiesOfOneCircleCrossed(CSearchGraph& g, int n) {
   g.AddLine(Pt(1, 0), Pt(0, -1.5));
 }
 
+// n copies of one circle crossed by two copies of another: at each of the
+// two crossings every pair of copies of the first lacks a crossing of its
+// own, and the repair adds one for each, n^2 in all.
+void DrawCopiesOfOneCircleThroughCopies(CSearchGraph& g, int n) {
+  for (int i = 0; i < n; ++i) g.AddCurve(new qel::CArc2d(Pt(0, 0), 1.0), false);
+  for (int i = 0; i < 2; ++i) g.AddCurve(new qel::CArc2d(Pt(0, -1), 1.0), false);
+}
+
 // As RunSearch, but each iteration searches a graph drawn afresh, so that
 // the repair of the places before the first search is timed with it (the
 // drawing is not).
@@ -188,6 +197,9 @@ void BM_FirstSearchAllCopiesOfOneCircle(benchmark::State& state) { RunFirstSearc
 void BM_FirstSearchAllCopiesOfOneCircleCrossed(benchmark::State& state) {
   RunFirstSearch(state, DrawCopiesOfOneCircleCrossed);
 }
+void BM_FirstSearchAllCopiesOfOneCircleThroughCopies(benchmark::State& state) {
+  RunFirstSearch(state, DrawCopiesOfOneCircleThroughCopies);
+}
 void BM_SearchAllRandomSegments(benchmark::State& state) { RunSearch(state, DrawRandomSegments); }
 void BM_SearchAllRandomCircles(benchmark::State& state) { RunSearch(state, DrawRandomCircles); }
 void BM_SearchAllGridKeepingPieces(benchmark::State& state) { RunSearch(state, DrawGrid, true); }
@@ -203,6 +215,7 @@ BENCHMARK(BM_SearchAllCopiesThroughCircle)->Arg(20)->Arg(40)->Arg(80)->Unit(benc
 BENCHMARK(BM_SearchAllCopiesOfOneCircle)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSearchAllCopiesOfOneCircle)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSearchAllCopiesOfOneCircleCrossed)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSearchAllCopiesOfOneCircleThroughCopies)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

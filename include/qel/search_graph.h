@@ -602,6 +602,12 @@ class QEL_SEARCH_API CSearchGraph {
   /// the curve each appended place lies on is appended there.
   void GetJunctionPlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& places,
                             std::vector<CGraphCurve*>* curves = nullptr);
+  /// Appends the points of the places of the junction at `place` (those
+  /// `GetJunctionPlaceList` gathers) that lie farther than `reach` from
+  /// `place`'s own point, a point repeated in a row once.  At a junction of
+  /// n copies of one curve the list holds n^2 places, nearly all at one
+  /// point: a walk asking where the junction reaches needs only the others.
+  void GetJunctionPointsApart(CGraphCurve* curve, CGraphPlace* place, double reach, std::vector<CVec2<double>>& points);
   /// The place of `curve` at `place`'s parameter that crosses `other`, or null.
   CGraphPlace* GetCrsPlace(CGraphCurve* curve, CGraphPlace* place, CGraphCurve* other);
   /// `place`'s crossed curve and twin; `curve` is not used.

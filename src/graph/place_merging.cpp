@@ -105,6 +105,19 @@ class CurveSet {
       ++count_;
     }
   }
+  // Room for `n` curves without growing: gathering grew most sets of a
+  // junction three times over.
+  void Reserve(std::size_t n) {
+    std::size_t size = 16;
+    while (size < 2 * (n + 1)) size *= 2;
+    if (size > slots_.size()) {
+      std::vector<const CGraphCurve*> old;
+      old.swap(slots_);
+      slots_.assign(size, nullptr);
+      count_ = 0;
+      for (const CGraphCurve* c : old) Insert(c);
+    }
+  }
   bool Contains(const CGraphCurve* c) const {
     if (slots_.empty()) return false;
     for (std::size_t k = Slot(c);; k = (k + 1) & (slots_.size() - 1)) {
@@ -139,40 +152,47 @@ class CurveSet {
 // places, so that a junction of n curves costs n^3 steps and not n^4.
 //
 // A set depends on X's places and on the parameter and point of `at` alone,
-// so while no place list changes it is shared between the curves under
-// repair: at a junction of n copies of one curve every one of the n curves
-// asks for the same n sets, and gathering each again took most of the
-// repair.  `Shared` holds them; it is emptied whenever a list changes.
+// so while X's place list does not change it is shared between the curves
+// under repair: at a junction of n copies of one curve every one of the n
+// curves asks for the same n sets, and gathering each again took most of
+// the repair.  `Shared` holds them by curve; a change to some lists drops
+// the sets of those curves only, as every added crossing changes two lists
+// of a junction where dozens are asked about.
 class CrossingsNear {
  public:
   struct Key {
-    const CGraphCurve* x;
     double t, px, py;
-    bool operator==(const Key& o) const { return x == o.x && t == o.t && px == o.px && py == o.py; }
+    bool operator==(const Key& o) const { return t == o.t && px == o.px && py == o.py; }
   };
   struct KeyHash {
     std::size_t operator()(const Key& k) const {
-      std::size_t h = std::hash<const CGraphCurve*>()(k.x);
+      std::size_t h = 0;
       for (const double v : {k.t, k.px, k.py}) h = h * 1000003u ^ std::hash<double>()(v);
       return h;
     }
   };
-  using Shared = std::unordered_map<Key, CurveSet, KeyHash>;
+  using Shared = std::unordered_map<const CGraphCurve*, std::unordered_map<Key, CurveSet, KeyHash>>;
 
   CrossingsNear(double eps, Shared& shared) : eps_(eps), shared_(shared) {}
 
   bool Has(CGraphCurve* x, const CGraphPlace* at, const CGraphCurve* y) {
     if (at != at_) {
       at_ = at;
-      const Key key{x, at->t, at->point.x, at->point.y};
-      auto it = shared_.find(key);
-      if (it == shared_.end()) {
-        CurveSet found;
+      auto& ofX = shared_[x];
+      const Key key{at->t, at->point.x, at->point.y};
+      auto it = ofX.find(key);
+      if (it == ofX.end()) {
+        gathered_.clear();
         for (const CGraphPlace* q : *x->GetPlaceList()) {
           if (q->t > at->t + eps_ && !WithinDistance(q->point, at->point, eps_)) break;
-          if (std::fabs(at->t - q->t) <= eps_ || WithinDistance(q->point, at->point, eps_)) found.Insert(q->otherCurve);
+          if (std::fabs(at->t - q->t) <= eps_ || WithinDistance(q->point, at->point, eps_)) {
+            gathered_.push_back(q->otherCurve);
+          }
         }
-        it = shared_.emplace(key, std::move(found)).first;
+        CurveSet found;
+        found.Reserve(gathered_.size());
+        for (const CGraphCurve* c : gathered_) found.Insert(c);
+        it = ofX.emplace(key, std::move(found)).first;
       }
       others_ = &it->second;
     }
@@ -194,11 +214,18 @@ class CrossingsNear {
     Own();
     own_.Insert(y);
   }
-  /// Some place list changed: the shared sets may be stale.  This one's own
-  /// set stays as it was gathered, with the crossings added since.
+  /// Some place lists changed, which ones unknown: every shared set may be
+  /// stale.  This one's own set stays as it was gathered, with the
+  /// crossings added since.
   void ListsChanged() {
     Own();
     shared_.clear();
+  }
+  /// Only the place lists of `x` and `y` changed.
+  void ListsChanged(const CGraphCurve* x, const CGraphCurve* y) {
+    Own();
+    shared_.erase(x);
+    shared_.erase(y);
   }
 
  private:
@@ -214,6 +241,7 @@ class CrossingsNear {
   const CGraphPlace* at_ = nullptr;
   const CurveSet* others_ = nullptr;
   CurveSet own_;
+  std::vector<const CGraphCurve*> gathered_;
 };
 
 // Defined with the junction tests below.
@@ -301,7 +329,8 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   // over the tolerance away: adding one there would make X and Y cross
   // twice, and copies of one curve would differ in which they cross.
   if (near.HasOnOther(y, bt, x)) return;
-  near.ListsChanged();
+  // What follows adds to and takes from the lists of X and Y alone.
+  near.ListsChanged(x, y);
   if (CGraphPlace* q = MeetingAlongContact(x, at, y, eps, memo)) {
     CGraphPlace* qt = q->twin;
     DestroyPlace(x, q);

@@ -211,14 +211,13 @@ class OuterWalk {
   // way, the outline must close anticlockwise; a thin lens closing there
   // instead is walked on.
   std::size_t PassedInJunction() {
-    junction_.clear();
-    g_.GetJunctionPlaceList(cur_.curve, cur_.endPlace, junction_);
+    junctionPoints_.clear();
+    g_.GetJunctionPointsApart(cur_.curve, cur_.endPlace, eps_, junctionPoints_);
     const CVec2<double> x = cur_.endPlace->point;
     const std::vector<CGraphCurveParam>& path = path_.Pieces();
     std::size_t best = kNoPathPiece;
-    for (const CGraphPlace* p : junction_) {
-      if (WithinDistance(p->point, x, eps_)) continue;
-      const std::size_t k = path_.FindFirstStartNear(p->point);
+    for (const CVec2<double>& p : junctionPoints_) {
+      const std::size_t k = path_.FindFirstStartNear(p);
       if (k < best && WithinDistance(path[k].startPlace->point, x, kJunctionReach * eps_)) best = k;
     }
     if (best == 0) {
@@ -384,7 +383,7 @@ class OuterWalk {
   WalkPath path_;
   CGraphCurveParam pending_;
   bool havePending_ = false;
-  std::vector<CGraphPlace*> junction_;
+  std::vector<CVec2<double>> junctionPoints_;
   bool cut_ = false;
   int64_t step_ = 0;
   int64_t maxSteps_ = 0;

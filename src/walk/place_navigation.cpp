@@ -63,6 +63,32 @@ std::ptrdiff_t SkipSortedRun(const std::vector<CGraphPlace*>& places, std::ptrdi
   return k - 1;
 }
 
+// In a list in order, where the walk below has met the first place of the
+// next position at `at`, dealt: the places within half the tolerance of it
+// beyond are of that position and none of the current one, so only their
+// marks are read.  Returns the last dealt one of them (from which the walk
+// goes on, testing as before), or the index before the first free one.  A
+// junction's next position holds a place for every curve met there, and
+// most are dealt as the search goes on.
+std::ptrdiff_t SkipDealtInSortedPosition(const std::vector<CGraphPlace*>& places, std::ptrdiff_t at,
+                                         std::ptrdiff_t step, double tol) {
+  const double t = places[static_cast<std::size_t>(at)]->t;
+  if (!(tol > 0.0) || !std::isfinite(t)) return at;
+  std::ptrdiff_t end = 0;
+  if (step > 0) {
+    end = std::upper_bound(places.begin() + at + 1, places.end(), t + 0.5 * tol,
+                           [](double v, const CGraphPlace* p) { return v < p->t; }) -
+          places.begin();
+  } else {
+    end = std::lower_bound(places.begin(), places.begin() + at, t - 0.5 * tol,
+                           [](const CGraphPlace* p, double v) { return p->t < v; }) -
+          places.begin() - 1;
+  }
+  std::ptrdiff_t j = at + step;
+  while (j != end && places[static_cast<std::size_t>(j)]->GetIsPlaceDealed()) j += step;
+  return j - step;
+}
+
 // The walk of GetForwardsPlace / GetBackwardsPlace over the entries from
 // `from` in steps of `step`: skip the rest of the current position, then
 // return the first free place of the next one.  A next position whose places
@@ -80,9 +106,53 @@ CGraphPlace* NextPosition(const std::vector<CGraphPlace*>& places, std::ptrdiff_
     }
     if (firstDealt && !EqualWithin(q->t, firstDealt->t, tol)) return nullptr;
     if (!q->GetIsPlaceDealed()) return q;
-    if (!firstDealt) firstDealt = q;
+    if (!firstDealt) {
+      firstDealt = q;
+      if (sorted) j = SkipDealtInSortedPosition(places, j, step, tol);
+    }
   }
   return nullptr;
+}
+
+// Visits the places of `place`'s position on `curve`, as GetSamePlaceList
+// appends them: `place`, the later ones, then the earlier ones nearest
+// first.
+template <typename Visit>
+void VisitPosition(CGraphCurve* curve, CGraphPlace* place, double tol, Visit&& visit) {
+  if (!curve || !place) return;
+  const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
+  const std::ptrdiff_t i = curve->IndexOfPlace(place);
+  if (i < 0) return;
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
+  // In a list in order, the places within half the tolerance of `place`
+  // are chained to it without a test (as SkipSortedRun has it): a
+  // junction of n copies of one curve is visited n^2 places at a time.
+  const bool sorted = tol > 0.0 && std::isfinite(place->t) && curve->IsPlaceListSorted();
+  visit(place);
+  std::ptrdiff_t j = i + 1;
+  if (sorted) {
+    const std::ptrdiff_t end = std::upper_bound(places.begin() + j, places.end(), place->t + 0.5 * tol,
+                                                [](double v, const CGraphPlace* p) { return v < p->t; }) -
+                               places.begin();
+    for (; j < end; ++j) visit(places[j]);
+  }
+  const CGraphPlace* last = places[j - 1];
+  for (; j < n && EqualWithin(places[j]->t, last->t, tol); ++j) {
+    visit(places[j]);
+    last = places[j];
+  }
+  j = i - 1;
+  if (sorted) {
+    const std::ptrdiff_t end = std::lower_bound(places.begin(), places.begin() + i, place->t - 0.5 * tol,
+                                                [](const CGraphPlace* p, double v) { return p->t < v; }) -
+                               places.begin() - 1;
+    for (; j > end; --j) visit(places[j]);
+  }
+  last = places[j + 1];
+  for (; j >= 0 && EqualWithin(places[j]->t, last->t, tol); --j) {
+    visit(places[j]);
+    last = places[j];
+  }
 }
 
 }  // namespace
@@ -104,23 +174,7 @@ CGraphPlace* CSearchGraph::GetBackwardsPlace(CGraphCurve* curve, CGraphPlace* pl
 }
 
 void CSearchGraph::GetSamePlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& out) {
-  if (!curve || !place) return;
-  const std::vector<CGraphPlace*>& places = *curve->GetPlaceList();
-  const std::ptrdiff_t i = curve->IndexOfPlace(place);
-  if (i < 0) return;
-  const double tol = GetDistEpsilon();
-  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(places.size());
-  out.push_back(place);
-  const CGraphPlace* last = place;
-  for (std::ptrdiff_t j = i + 1; j < n && EqualWithin(places[j]->t, last->t, tol); ++j) {
-    out.push_back(places[j]);
-    last = places[j];
-  }
-  last = place;
-  for (std::ptrdiff_t j = i - 1; j >= 0 && EqualWithin(places[j]->t, last->t, tol); --j) {
-    out.push_back(places[j]);
-    last = places[j];
-  }
+  VisitPosition(curve, place, GetDistEpsilon(), [&out](CGraphPlace* q) { out.push_back(q); });
 }
 
 void CSearchGraph::GetJunctionPlaceList(CGraphCurve* curve, CGraphPlace* place, std::vector<CGraphPlace*>& out,
@@ -136,6 +190,23 @@ void CSearchGraph::GetJunctionPlaceList(CGraphCurve* curve, CGraphPlace* place, 
     GetSamePlaceList(other, t, out);
     if (curves) curves->resize(out.size(), other);
   }
+}
+
+void CSearchGraph::GetJunctionPointsApart(CGraphCurve* curve, CGraphPlace* place, double reach,
+                                          std::vector<CVec2<double>>& points) {
+  if (!curve || !place) return;
+  const double tol = GetDistEpsilon();
+  const CVec2<double> x = place->point;
+  const auto keep = [&points, &x, reach](const CGraphPlace* q) {
+    if (WithinDistance(q->point, x, reach)) return;
+    if (points.empty() || points.back().x != q->point.x || points.back().y != q->point.y) points.push_back(q->point);
+  };
+  // The places of the position itself first, as GetJunctionPlaceList
+  // gathers them, then the positions of their twins.
+  VisitPosition(curve, place, tol, keep);
+  VisitPosition(curve, place, tol, [tol, &keep](const CGraphPlace* q) {
+    if (q->twin && q->otherCurve) VisitPosition(q->otherCurve, q->twin, tol, keep);
+  });
 }
 
 CGraphPlace* CSearchGraph::GetCrsPlace(CGraphCurve* curve, CGraphPlace* place, CGraphCurve* other) {

@@ -42,6 +42,13 @@ struct TestAccess<struct CommonTests> {
   static void GetSamePlaceList(CSearchGraph& g, CGraphCurve* c, CGraphPlace* p, std::vector<CGraphPlace*>& out) {
     g.GetSamePlaceList(c, p, out);
   }
+  static void GetJunctionPlaceList(CSearchGraph& g, CGraphCurve* c, CGraphPlace* p, std::vector<CGraphPlace*>& out) {
+    g.GetJunctionPlaceList(c, p, out);
+  }
+  static void GetJunctionPointsApart(CSearchGraph& g, CGraphCurve* c, CGraphPlace* p, double reach,
+                                     std::vector<CVec2<double>>& out) {
+    g.GetJunctionPointsApart(c, p, reach, out);
+  }
   static CGraphPlace* GetCrsPlace(CSearchGraph& g, CGraphCurve* c, CGraphPlace* p, CGraphCurve* other) {
     return g.GetCrsPlace(c, p, other);
   }

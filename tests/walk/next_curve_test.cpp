@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
+#include "qel/equal_within.h"
 #include "support/search_graph_test_access.h"
 #include "support/walk_drawing.h"
 
@@ -107,6 +110,86 @@ TEST_F(ChainedPlaces, SamePlaceListGivesPlaceThenLaterThenEarlier) {
   out.clear();
   Access::GetSamePlaceList(g, base, at5, out);
   EXPECT_EQ(out, std::vector<CGraphPlace*>{at5});
+}
+
+// A base line along y = 0 crossed at x = 5 by four lines through one point,
+// as copies meet, and by one line 0.8 tol to the side `side`: within the
+// tolerance of the four, beyond half of it.  Single crossings at 2 and 8.
+struct CopiesJunction {
+  CSearchGraph g;
+  double tol = 0;
+  CGraphCurve* base = nullptr;
+  std::vector<CGraphPlace*> places;  // along the base line
+  CGraphPlace* four[4] = {};
+  CGraphPlace* beside = nullptr;
+
+  explicit CopiesJunction(double side) {
+    tol = g.GetDistEpsilon();
+    base = g.AddLine(Pt(0, 0), Pt(10, 0));
+    g.AddLine(Pt(2, 0), Pt(2, 10));
+    for (const double lean : {-3.0, -1.0, 1.0, 3.0}) g.AddLine(Pt(5, 0), Pt(5 + lean, 10));
+    const double x = 5 + side * 0.8 * tol;
+    g.AddLine(Pt(x, 0), Pt(x, 10));
+    g.AddLine(Pt(8, 0), Pt(8, 10));
+    places = *base->GetPlaceList();
+    const std::size_t first = side > 0 ? 1 : 2;
+    for (std::size_t i = 0; i < 4; ++i) four[i] = places.at(first + i);
+    beside = places.at(side > 0 ? 5 : 1);
+  }
+};
+
+TEST(CopiesJunction, DealtPlacesOfOneParameterArePassedOverWithinThePosition) {
+  // Walked towards the four, the line beside them lies beyond; walked the
+  // other way, it comes first and the position holds what lies within the
+  // tolerance of it.
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    CopiesJunction j(side);
+    ASSERT_EQ(j.places.size(), 7u);
+    CGraphPlace* from = side > 0 ? j.places.front() : j.places.back();
+    CGraphPlace* back = side > 0 ? j.places.back() : j.places.front();
+    const auto next = [&](CGraphPlace* p) {
+      return p == from
+                 ? (side > 0 ? Access::GetForwardsPlace(j.g, j.base, p) : Access::GetBackwardsPlace(j.g, j.base, p))
+                 : (side > 0 ? Access::GetBackwardsPlace(j.g, j.base, p) : Access::GetForwardsPlace(j.g, j.base, p));
+    };
+    for (CGraphPlace* p : j.four) p->SetIsPlaceDealed(true);
+    EXPECT_EQ(next(from), j.beside);
+    j.beside->SetIsPlaceDealed(true);
+    EXPECT_EQ(next(from), nullptr);
+    EXPECT_EQ(next(back), nullptr);
+    j.four[2]->SetIsPlaceDealed(false);
+    EXPECT_EQ(next(from), j.four[2]);
+    EXPECT_EQ(next(back), j.four[2]);
+  }
+}
+
+TEST(CopiesJunction, PointsApartAreThoseOfTheJunctionList) {
+  CopiesJunction j(1.0);
+  for (CGraphPlace* at : {j.four[0], j.four[3], j.beside}) {
+    std::vector<CGraphPlace*> list;
+    Access::GetJunctionPlaceList(j.g, j.base, at, list);
+    for (const double reach : {0.5 * j.tol, j.tol}) {
+      SCOPED_TRACE(reach);
+      std::set<std::pair<double, double>> want;
+      for (const CGraphPlace* q : list) {
+        if (!WithinDistance(q->point, at->point, reach)) want.insert({q->point.x, q->point.y});
+      }
+      std::vector<CVec2<double>> apart;
+      Access::GetJunctionPointsApart(j.g, j.base, at, reach, apart);
+      std::set<std::pair<double, double>> got;
+      for (std::size_t k = 0; k < apart.size(); ++k) {
+        got.insert({apart[k].x, apart[k].y});
+        if (k > 0) {
+          EXPECT_FALSE(apart[k] == apart[k - 1]);
+        }
+      }
+      EXPECT_EQ(got, want);
+      if (reach < j.tol) {
+        EXPECT_FALSE(want.empty());  // the line beside is apart
+      }
+    }
+  }
 }
 
 TEST_F(ChainedPlaces, CrossingPlaceAndOtherPlaceLookups) {
