@@ -9,6 +9,7 @@
 
 #include "qel/kernel/constants.h"
 #include "qel/kernel/curve_text.h"
+#include "kernel/chord_closed_area.h"
 
 namespace qel {
 
@@ -89,42 +90,8 @@ double CCoedgeList::CalDistEpsilon() {
 }
 
 double CCoedgeList::Area() const {
-  // Integrate about a point of the loop, not about (0, 0): a small loop far
-  // from the origin keeps its digits.  For a closed loop the origin does not
-  // change the sum.
-  CVec2<double> origin;
-  for (const CCoedge* coedge : coedges_) {
-    const CCurve2d* curve = CurveOf(coedge);
-    if (!curve) continue;
-    const CVec2<double> p = curve->StartPoint();
-    if (p.IsFinite()) {
-      origin = p;
-      break;
-    }
-  }
-  // A gap between the end of one coedge and the start of the next (a joint
-  // within the tolerance) is closed by its chord, as the point position
-  // test closes it; without it the sum would depend on the origin, and
-  // loops that share a joint would not add up.
-  auto chord = [&origin](const CVec2<double>& p, const CVec2<double>& q) {
-    if (!p.IsFinite() || !q.IsFinite()) return 0.0;
-    const CVec2<double> a = p - origin;
-    const CVec2<double> b = q - origin;
-    return 0.5 * (a.x * b.y - a.y * b.x);
-  };
-  double area = 0.0;
-  const CCurve2d* first = nullptr;
-  const CCurve2d* prev = nullptr;
-  for (const CCoedge* coedge : coedges_) {
-    const CCurve2d* curve = CurveOf(coedge);
-    if (!curve) continue;
-    area += curve->AreaIntegralAbout(origin);
-    if (prev) area += chord(prev->EndPoint(), curve->StartPoint());
-    if (!first) first = curve;
-    prev = curve;
-  }
-  if (prev) area += chord(prev->EndPoint(), first->StartPoint());
-  return area;
+  return kernel_detail::ChordClosedArea(
+      coedges_.size(), [this](std::size_t i) { return CurveOf(coedges_[i]); }, [](const CCurve2d*) {});
 }
 
 double CCoedgeList::Perimeter() const {
