@@ -554,13 +554,18 @@ class RegionDivision {
     junctionCurves_.clear();
     g_.GetJunctionPlaceList(cur.curve, cur.endPlace, junction_, &junctionCurves_);
     // A junction no wider than the tolerance round the chord's end holds no
-    // place the search for its point above has not seen.
+    // place the search for its point above has not seen, unless its crossed
+    // curves reach farther: a line starting within the tolerance of the
+    // chord's end meets the loop's circle more than a tolerance off, and
+    // unseen there, the chord walked on down the line out of the loop.
     const CVec2<double> x = cur.endPlace->point;
-    if (std::all_of(junction_.begin(), junction_.end(),
-                    [&](const CGraphPlace* p) { return WithinDistance(p->point, x, eps_); })) {
-      return kNoLanding;
-    }
+    auto tight = [&]() {
+      return std::all_of(junction_.begin(), junction_.end(),
+                         [&](const CGraphPlace* p) { return WithinDistance(p->point, x, eps_); });
+    };
+    const bool reachedOnly = tight();
     ReachCurvesCrossedInJunction(x);
+    if (tight()) return kNoLanding;
     const std::size_t n = loop_.size();
     std::size_t m = kNoLanding;
     for (std::size_t i = 0; i < n && m == kNoLanding; ++i) {
@@ -583,7 +588,9 @@ class RegionDivision {
         break;
       }
     }
-    if (m == kNoLanding) return kNoLanding;
+    // A chord that reaches the joint it left only through a crossed curve's
+    // places parts nothing off there: it walks on.
+    if (m == kNoLanding || (reachedOnly && m == (h + 1) % n)) return kNoLanding;
     std::vector<CGraphCurveParam>& inHand = inHand_;
     inHand.clear();
     for (std::size_t i = m;; i = (i + 1) % n) {
