@@ -314,7 +314,7 @@ class RegionDivision {
 
     if (!have || SamePiece(cand, b) || RunsAlongPiece(cand, b, eps_)) return h + 1;
     CGraphCurveParam arrival = ArrivalAt(h, cand);
-    if (g_.CompareCurveParam(arrival, b, cand, true) != 1) return h + 1;
+    if (RunsBackAlong(cand, loop_[EntryAt(h)]) || g_.CompareCurveParam(arrival, b, cand, true) != 1) return h + 1;
     if (s1_ &&
         ((Near(cand.startPlace, s1_, kRetakenPieceDist) && Near(cand.endPlace, s2_, kRetakenPieceDist)) ||
          (Near(cand.startPlace, s2_, kRetakenPieceDist) && Near(cand.endPlace, s1_, kRetakenPieceDist)))) {
@@ -331,6 +331,28 @@ class RegionDivision {
         return h + chordLength;
     }
     return h + 1;
+  }
+
+  // Whether `cand` runs back along the loop piece `entry` that brings the
+  // loop into the junction it leaves, across loop pieces lying inside that
+  // junction: no chord, but a spike of the loop's own.  Split along it, the
+  // loop in hand enclosed nothing, and later chords from it round the
+  // whole loop made a second copy of the face beyond.  A near copy of that
+  // piece on another curve is a chord: it bounds a sliver of its own.
+  static bool RunsBackAlong(const CGraphCurveParam& cand, const CGraphCurveParam& entry) {
+    return SamePiece(cand, Reversed(entry));
+  }
+
+  // The index of the loop piece that brings the loop into the junction at
+  // the end of loop_[h]: h itself, or the last piece before it that comes
+  // from outside the junction (h when there is none).
+  std::size_t EntryAt(std::size_t h) const {
+    const std::size_t n = loop_.size();
+    if (!loop_[h].endPlace) return h;
+    const CVec2<double> x = loop_[h].endPlace->point;
+    std::size_t i = h;
+    for (std::size_t k = 1; k < n && InJunctionAt(loop_[i], x); ++k) i = (i + n - 1) % n;
+    return InJunctionAt(loop_[i], x) ? h : i;
   }
 
   // Whether loop piece `q` lies wholly inside the junction around `x`.
@@ -353,15 +375,9 @@ class RegionDivision {
   // against it at the junction's scale: the piece inside the junction
   // tells which side of it the candidate lies.
   CGraphCurveParam ArrivalAt(std::size_t h, const CGraphCurveParam& cand) const {
-    const std::size_t n = loop_.size();
     const CGraphCurveParam& a = loop_[h];
-    if (!a.endPlace) return a;
-    const CVec2<double> x = a.endPlace->point;
-    std::size_t i = h;
-    for (std::size_t k = 1; k < n && InJunctionAt(loop_[i], x); ++k) i = (i + n - 1) % n;
-    if (i == h || InJunctionAt(loop_[i], x) || InJunctionAt(cand, x) || walk::IsThinLoop(loop_[i], cand, eps_)) {
-      return a;
-    }
+    const std::size_t i = EntryAt(h);
+    if (i == h || InJunctionAt(cand, a.endPlace->point) || walk::IsThinLoop(loop_[i], cand, eps_)) return a;
     return loop_[i];
   }
 
