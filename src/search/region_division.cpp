@@ -337,10 +337,13 @@ class RegionDivision {
   // loop into the junction it leaves, across loop pieces lying inside that
   // junction: no chord, but a spike of the loop's own.  Split along it, the
   // loop in hand enclosed nothing, and later chords from it round the
-  // whole loop made a second copy of the face beyond.  A near copy of that
-  // piece on another curve is a chord: it bounds a sliver of its own.
-  static bool RunsBackAlong(const CGraphCurveParam& cand, const CGraphCurveParam& entry) {
-    return SamePiece(cand, Reversed(entry));
+  // whole loop made a second copy of the face beyond.  The piece's ends
+  // count by position: a junction holds several places of the curve there.
+  // A near copy of that piece on another curve is a chord: it bounds a
+  // sliver of its own.
+  bool RunsBackAlong(const CGraphCurveParam& cand, const CGraphCurveParam& entry) const {
+    return cand.curve == entry.curve && Near(cand.startPlace, entry.endPlace, eps_) &&
+           Near(cand.endPlace, entry.startPlace, eps_);
   }
 
   // The index of the loop piece that brings the loop into the junction at
