@@ -186,7 +186,11 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec, b
   CGraphCurveParam next;
   if (!cur.curve || !cur.endPlace) return false;
 
-  WalkPath path(distEpsilon);
+  // Its pieces are findable by curve and end positions too: through a
+  // junction spread wider than the tolerance the walk can come round to a
+  // piece it has walked, ending at another place of the junction than the
+  // one its start point test looks near, and would go round for ever.
+  WalkPath path(distEpsilon, true);
   DirectPlaceMarks marks;
   const int64_t maxSteps = search_detail::StepBudget(pieceCount);
 
@@ -203,54 +207,62 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec, b
       pathCurveSet.insert(cur.curve);
       noted = cur.curve;
     }
-    if (!path.Empty() && InPlaceList(cur.curve, cur.endPlace)) {
-      const std::size_t k = path.FindFirstStartNear(cur.endPlace->point);
-      if (k == 0) {
-        path.Push(cur);
-        std::vector<CGraphCurveParam>& loop = rec.curveParams;
-        path.MoveTail(0, loop);
-        for (CGraphCurveParam& q : loop) {
-          Deal(q.startPlace);
-          Deal(q.endPlace);
-        }
-        KeepCutOffLoopsInside(rec, distEpsilon);
-        return true;
-      }
-      if (k != kNoPathPiece) {
-        // Back at a point of its own path: the stretch from there is a
-        // loop of its own, and the walk goes on from the piece before it.
-        rec.loopCurveParams.emplace_back();
-        std::vector<CGraphCurveParam>& loop = rec.loopCurveParams.back();
-        path.MoveTail(k, loop);
-        CloseOwnLoop(loop, cur);
-        if (path.Empty()) return false;
+    std::size_t k = kNoPathPiece;
+    if (!path.Empty()) {
+      const std::size_t again = path.Find(cur);
+      if (again != kNoPathPiece) {
+        // On a piece of the path again: the piece before closes the loop.
         cur = path.Pop();
-        Undeal(cur.endPlace);
-        if (!cur.endPlace) return false;
-        // The loop is a hole of the region: the walk must not go on into
-        // it.  The curves marked on the way are freed with the walked ones
-        // should this attempt fail.
-        PlaceMarkNotes notes;
-        CloseCutOffLoop(rec.loopCurveParams.back(), notes);
-        for (const auto& change : notes.Journal()) {
-          // A place's own curve is the one its twin names.
-          const CGraphPlace* twin = change.first->twin;
-          if (twin && twin->otherCurve) pathCurveSet.insert(twin->otherCurve);
-        }
-        Undeal(cur.endPlace);
-        // A hole runs clockwise.  Walked with the region on its left the
-        // loop is so already, but where near copies meet within the
-        // tolerance the leftmost way out can be the one round the loop's own
-        // face: the hole is then that face run backwards.  A loop without
-        // area, or thinner on average than the tolerance, is no hole (nor a
-        // region of its own); the walk still keeps out of it.
-        std::vector<CGraphCurveParam> face = rec.loopCurveParams.back();
-        if (AdjustToAnticlosewiseCurveParam(face)) {
-          rec.loopCurveParams.back().clear();
-          ReverseCurveParams(face, rec.loopCurveParams.back());
-        } else {
-          rec.loopCurveParams.pop_back();
-        }
+        k = again;
+      } else if (InPlaceList(cur.curve, cur.endPlace)) {
+        k = path.FindFirstStartNear(cur.endPlace->point);
+      }
+    }
+    if (k == 0) {
+      path.Push(cur);
+      std::vector<CGraphCurveParam>& loop = rec.curveParams;
+      path.MoveTail(0, loop);
+      for (CGraphCurveParam& q : loop) {
+        Deal(q.startPlace);
+        Deal(q.endPlace);
+      }
+      KeepCutOffLoopsInside(rec, distEpsilon);
+      return true;
+    }
+    if (k != kNoPathPiece) {
+      // Back at a point of its own path: the stretch from there is a
+      // loop of its own, and the walk goes on from the piece before it.
+      rec.loopCurveParams.emplace_back();
+      std::vector<CGraphCurveParam>& loop = rec.loopCurveParams.back();
+      path.MoveTail(k, loop);
+      CloseOwnLoop(loop, cur);
+      if (path.Empty()) return false;
+      cur = path.Pop();
+      Undeal(cur.endPlace);
+      if (!cur.endPlace) return false;
+      // The loop is a hole of the region: the walk must not go on into
+      // it.  The curves marked on the way are freed with the walked ones
+      // should this attempt fail.
+      PlaceMarkNotes notes;
+      CloseCutOffLoop(rec.loopCurveParams.back(), notes);
+      for (const auto& change : notes.Journal()) {
+        // A place's own curve is the one its twin names.
+        const CGraphPlace* twin = change.first->twin;
+        if (twin && twin->otherCurve) pathCurveSet.insert(twin->otherCurve);
+      }
+      Undeal(cur.endPlace);
+      // A hole runs clockwise.  Walked with the region on its left the
+      // loop is so already, but where near copies meet within the
+      // tolerance the leftmost way out can be the one round the loop's own
+      // face: the hole is then that face run backwards.  A loop without
+      // area, or thinner on average than the tolerance, is no hole (nor a
+      // region of its own); the walk still keeps out of it.
+      std::vector<CGraphCurveParam> face = rec.loopCurveParams.back();
+      if (AdjustToAnticlosewiseCurveParam(face)) {
+        rec.loopCurveParams.back().clear();
+        ReverseCurveParams(face, rec.loopCurveParams.back());
+      } else {
+        rec.loopCurveParams.pop_back();
       }
     }
 

@@ -353,7 +353,7 @@ class RegionDivision {
 
     if (!have || SamePiece(cand, b) || RunsAlongPiece(cand, b, eps_)) return h + 1;
     CGraphCurveParam arrival = ArrivalAt(h, cand);
-    if (g_.CompareCurveParam(arrival, b, cand, true) != 1) return h + 1;
+    if (RunsBackAlong(cand, loop_[EntryAt(h)]) || g_.CompareCurveParam(arrival, b, cand, true) != 1) return h + 1;
     if (s1_ &&
         ((Near(cand.startPlace, s1_, kRetakenPieceDist) && Near(cand.endPlace, s2_, kRetakenPieceDist)) ||
          (Near(cand.startPlace, s2_, kRetakenPieceDist) && Near(cand.endPlace, s1_, kRetakenPieceDist)))) {
@@ -370,6 +370,31 @@ class RegionDivision {
         return h + chordLength;
     }
     return h + 1;
+  }
+
+  // Whether `cand` runs back along the loop piece `entry` that brings the
+  // loop into the junction it leaves, across loop pieces lying inside that
+  // junction: no chord, but a spike of the loop's own.  Split along it, the
+  // loop in hand enclosed nothing, and later chords from it round the
+  // whole loop made a second copy of the face beyond.  The piece's ends
+  // count by position: a junction holds several places of the curve there.
+  // A near copy of that piece on another curve is a chord: it bounds a
+  // sliver of its own.
+  bool RunsBackAlong(const CGraphCurveParam& cand, const CGraphCurveParam& entry) const {
+    return cand.curve == entry.curve && Near(cand.startPlace, entry.endPlace, eps_) &&
+           Near(cand.endPlace, entry.startPlace, eps_);
+  }
+
+  // The index of the loop piece that brings the loop into the junction at
+  // the end of loop_[h]: h itself, or the last piece before it that comes
+  // from outside the junction (h when there is none).
+  std::size_t EntryAt(std::size_t h) const {
+    const std::size_t n = loop_.size();
+    if (!loop_[h].endPlace) return h;
+    const CVec2<double> x = loop_[h].endPlace->point;
+    std::size_t i = h;
+    for (std::size_t k = 1; k < n && InJunctionAt(loop_[i], x); ++k) i = (i + n - 1) % n;
+    return InJunctionAt(loop_[i], x) ? h : i;
   }
 
   // Whether loop piece `q` lies wholly inside the junction around `x`.
@@ -392,15 +417,9 @@ class RegionDivision {
   // against it at the junction's scale: the piece inside the junction
   // tells which side of it the candidate lies.
   CGraphCurveParam ArrivalAt(std::size_t h, const CGraphCurveParam& cand) const {
-    const std::size_t n = loop_.size();
     const CGraphCurveParam& a = loop_[h];
-    if (!a.endPlace) return a;
-    const CVec2<double> x = a.endPlace->point;
-    std::size_t i = h;
-    for (std::size_t k = 1; k < n && InJunctionAt(loop_[i], x); ++k) i = (i + n - 1) % n;
-    if (i == h || InJunctionAt(loop_[i], x) || InJunctionAt(cand, x) || walk::IsThinLoop(loop_[i], cand, eps_)) {
-      return a;
-    }
+    const std::size_t i = EntryAt(h);
+    if (i == h || InJunctionAt(cand, a.endPlace->point) || walk::IsThinLoop(loop_[i], cand, eps_)) return a;
     return loop_[i];
   }
 
@@ -602,13 +621,18 @@ class RegionDivision {
     junctionCurves_.clear();
     g_.GetJunctionPlaceList(cur.curve, cur.endPlace, junction_, &junctionCurves_);
     // A junction no wider than the tolerance round the chord's end holds no
-    // place the search for its point above has not seen.
+    // place the search for its point above has not seen, unless its crossed
+    // curves reach farther: a line starting within the tolerance of the
+    // chord's end meets the loop's circle more than a tolerance off, and
+    // unseen there, the chord walked on down the line out of the loop.
     const CVec2<double> x = cur.endPlace->point;
-    if (std::all_of(junction_.begin(), junction_.end(),
-                    [&](const CGraphPlace* p) { return WithinDistance(p->point, x, eps_); })) {
-      return kNoLanding;
-    }
+    auto tight = [&]() {
+      return std::all_of(junction_.begin(), junction_.end(),
+                         [&](const CGraphPlace* p) { return WithinDistance(p->point, x, eps_); });
+    };
+    const bool reachedOnly = tight();
     ReachCurvesCrossedInJunction(x);
+    if (tight()) return kNoLanding;
     const std::size_t n = loop_.size();
     std::size_t m = kNoLanding;
     for (std::size_t i = 0; i < n && m == kNoLanding; ++i) {
@@ -631,7 +655,9 @@ class RegionDivision {
         break;
       }
     }
-    if (m == kNoLanding) return kNoLanding;
+    // A chord that reaches the joint it left only through a crossed curve's
+    // places parts nothing off there: it walks on.
+    if (m == kNoLanding || (reachedOnly && m == (h + 1) % n)) return kNoLanding;
     std::vector<CGraphCurveParam>& inHand = inHand_;
     inHand.clear();
     for (std::size_t i = m;; i = (i + 1) % n) {
