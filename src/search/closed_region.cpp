@@ -210,8 +210,16 @@ bool CSearchGraph::GetCloseRegion(CGraphCurveParam start, CSearchPolygon& rec, b
     std::size_t k = kNoPathPiece;
     if (!path.Empty()) {
       const std::size_t again = path.Find(cur);
-      if (again != kNoPathPiece) {
-        // On a piece of the path again: the piece before closes the loop.
+      if (again != kNoPathPiece && again > 0 && again + 1 < path.Size()) {
+        // On a piece of the path again: it closes the loop from the piece
+        // after it, so the loop's joint is the walked one and the walk goes
+        // on from that piece.  Closed from the piece before, the joint fell
+        // in the junction where the walk had turned in, closed it, and a
+        // turn from farther in the junction than its reach was dropped
+        // unseen instead of being walked again without.
+        k = again + 1;
+      } else if (again != kNoPathPiece) {
+        // Back on the first or last piece: the piece before closes the loop.
         cur = path.Pop();
         k = again;
       } else if (InPlaceList(cur.curve, cur.endPlace)) {
