@@ -768,6 +768,23 @@ void CSearchGraph::UniteJunctionPositions() {
     }
     if (wide) tooWide.insert(kv.first);
   }
+  // A place of the junction whose twin lies outside it keeps its crossing
+  // only while it stays within the junction's reach of the twin, which does
+  // not move: a half circle of radius one tolerance round a line's end had
+  // one end's crossing with the line drawn into a junction at its other
+  // end, 2.02 tolerances from the end that stayed, and every loop through
+  // that end leapt across.
+  for (CGraphCurve* c : curveList) {
+    for (CGraphPlace* p : *c->GetPlaceList()) {
+      auto it = junctionOf.find(p);
+      if (it == junctionOf.end() || !p->twin || junctionOf.count(p->twin)) continue;
+      const std::size_t j = find(it->second);
+      if (tooWide.count(j)) continue;
+      const auto& sum = sums[j];
+      const CVec2<double> centre(sum.first.x / sum.second, sum.first.y / sum.second);
+      if (!WithinDistance(p->twin->point, centre, span)) tooWide.insert(j);
+    }
+  }
   // On every curve through it, its places become one position at the point
   // of the curve nearest the junction's point, within the stretch they
   // already span, so that the order of the places stays.

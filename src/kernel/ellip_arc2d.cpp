@@ -32,6 +32,12 @@ CEllipArc2d::CEllipArc2d(const CVec2<double>& center, const CVec2<double>& major
   }
   u_ = majorAxis / a_;
   t1_ = span == kTwoPi ? FullRange() : a_ * span;
+  // Every angle along the arc is the start plus a part of the sweep: a start
+  // many turns out rounds each sum to its own digits, and far out on a large
+  // ellipse the end of one arc missed the start of the next, given with the
+  // same number, by more than the tolerance.  Within one turn (an exact
+  // reduction) the sums keep their digits.
+  if (std::fabs(baseParam_) > kTwoPi) baseParam_ = detail::NormalizeAngle(baseParam_);
 }
 
 CEllipArc2d::~CEllipArc2d() = default;

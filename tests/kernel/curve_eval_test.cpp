@@ -66,5 +66,28 @@ TEST_P(CurveEval, DerivativesAgreeWithDifferences) {
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, CurveEval, ::testing::ValuesIn(test::AllCurveCases()), test::CaseName);
 
+// Elliptic arcs given one after the other, each starting at the parameter
+// the one before ends at, meet there however many turns out the parameters
+// lie: far out the sum of start and sweep rounded to the start's digits,
+// and on a large ellipse the ends missed each other by four times the
+// search tolerance of a drawing a thousand wide.
+TEST(EllipticArcChain, ArcsMeetWhereTheirParametersMeetAnyNumberOfTurnsOut) {
+  struct Row {
+    double a;
+    double p0, p1, p2;
+  };
+  const Row rows[] = {
+      {262238.3382584061, 257734137.7168147, 257734140.72546545, 257734144.0},
+      {1000.0, -1.0e7 - 2.0, -1.0e7 + 1.5, -1.0e7 + 3.5},
+      {1.0, 0.5, 2.0, 4.0},
+  };
+  for (const Row& r : rows) {
+    CurvePtr first(new CEllipArc2d(CVec2<double>(0.0011, 2.0), CVec2<double>(r.a, 0.0), 0.5, r.p0, r.p1));
+    CurvePtr second(new CEllipArc2d(CVec2<double>(0.0011, 2.0), CVec2<double>(r.a, 0.0), 0.5, r.p1, r.p2));
+    const double gap = (first->EndPoint() - second->StartPoint()).Length();
+    EXPECT_LE(gap, g_DistEpsilon) << "major radius " << r.a << ", meeting at " << r.p1;
+  }
+}
+
 }  // namespace
 }  // namespace qel
