@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -637,16 +638,40 @@ bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, do
 // side in one array: at a junction of n curves nearly all of the n^2 pairs
 // of its places stop at them, and reading them through the places cost
 // most of the parting.  `other` is null where the place has no twin.
+//
+// Places in a row whose twins lie at one point to the last bit make a run:
+// a place whose twin is near that point pairs with none of them, and the
+// scan passes the whole run at once.  At a junction of n copies the twins
+// of most places of a curve lie at one point, so that a place costs a few
+// steps and not n.  `runEnd` is the end of the run from this place on,
+// `runLatest` the greatest parameter in it.
 struct PartingFacts {
   double t;
   const CGraphCurve* other;
   CVec2<double> twinPoint;
+  std::size_t runEnd;
+  double runLatest;
 };
+
+bool SamePoint(const CVec2<double>& p, const CVec2<double>& q) {
+  return std::memcmp(&p.x, &q.x, sizeof p.x) == 0 && std::memcmp(&p.y, &q.y, sizeof p.y) == 0;
+}
 
 void ReadPartingFacts(const std::vector<CGraphPlace*>& places, std::vector<PartingFacts>& facts) {
   facts.clear();
   for (const CGraphPlace* p : places) {
-    facts.push_back(p->twin ? PartingFacts{p->t, p->otherCurve, p->twin->point} : PartingFacts{p->t, nullptr, {}});
+    facts.push_back(p->twin ? PartingFacts{p->t, p->otherCurve, p->twin->point, 0, 0.0}
+                            : PartingFacts{p->t, nullptr, {}, 0, 0.0});
+  }
+  for (std::size_t k = facts.size(); k-- > 0;) {
+    PartingFacts& f = facts[k];
+    f.runEnd = k + 1;
+    f.runLatest = f.t;
+    if (k + 1 < facts.size() && !std::isnan(f.t) && !std::isnan(facts[k + 1].t) &&
+        SamePoint(f.twinPoint, facts[k + 1].twinPoint)) {
+      f.runEnd = facts[k + 1].runEnd;
+      f.runLatest = std::max(f.t, facts[k + 1].runLatest);
+    }
   }
 }
 
@@ -672,11 +697,17 @@ void PartEndTouchesFromJunctions(const std::vector<CGraphCurve*>& curves, double
     while (i + 1 < places.size()) {
       bool moved = false;
       const double last = facts[i].t + eps;
-      for (std::size_t j = i + 1, n = places.size(); j < n && facts[j].t <= last; ++j) {
-        if (MayPart(facts[i], facts[j], eps) && PartEndTouchFromJunction(c, places[i], places[j], eps, scratch)) {
+      for (std::size_t j = i + 1, n = places.size(); j < n && facts[j].t <= last;) {
+        const PartingFacts& b = facts[j];
+        if (b.runEnd > j + 1 && b.runLatest <= last && WithinDistance(facts[i].twinPoint, b.twinPoint, eps)) {
+          j = b.runEnd;
+          continue;
+        }
+        if (MayPart(facts[i], b, eps) && PartEndTouchFromJunction(c, places[i], places[j], eps, scratch)) {
           moved = true;
           break;
         }
+        ++j;
       }
       if (moved) ReadPartingFacts(places, facts);
       i = moved ? 0 : i + 1;
