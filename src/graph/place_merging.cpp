@@ -442,7 +442,8 @@ class WindowOfPlace {
   bool PairsAllCross(const std::vector<CGraphPlace*>& places, std::size_t i, double reach, double eps,
                      CrossingsNear& near) {
     const CGraphPlace* a = places[i];
-    if (valid_ && i == next_ && a->t == t_) {
+    // The window of the place before held this one unless it was empty.
+    if (valid_ && i == next_ && a->t == t_ && !(a->t > t_ + reach)) {
       if (!Take(a, eps)) return false;
     } else if (!Gather(places, i, reach, eps)) {
       return false;
