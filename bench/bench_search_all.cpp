@@ -3,9 +3,10 @@
 // group and many small ones), random circles at a fixed density and copies
 // of one line (junctions of as many curves as there are copies), such
 // copies through a circle (dead ends at every copy's ends), copies of one
-// circle crossed by a line or by copies of another, and separate squares
-// (as many islands as regions).  The graph is built once per size; each
-// iteration is one search, releasing the polygons it returns.  The
+// circle crossed by a line or by copies of another, copies of a circle
+// within the repair's reach, and separate squares (as many islands as
+// regions).  The graph is built once per size; each iteration is one
+// search, releasing the polygons it returns.  The
 // FirstSearch rows draw the graph afresh for each iteration and time its
 // first search, which repairs the places first.  "s_per_region" is the
 // time of one search divided by the number of regions it found.
@@ -129,6 +130,19 @@ void DrawCopiesOfOneCircle(CSearchGraph& g, int n) {
   g.AddLine(Pt(-2, 0.5), Pt(2, 0.5));
 }
 
+// n copies of a circle four tolerances in radius, each drawn as two half
+// circles, with a line across it: the whole circle lies within the reach of
+// the place repair, so that every place of a copy pairs with nearly every
+// other place of it.
+void DrawCopiesOfOneSmallCircle(CSearchGraph& g, int n) {
+  const double r = 4.0 * g.GetDistEpsilon();
+  for (int i = 0; i < n; ++i) {
+    g.AddCurve(new qel::CArc2d(Pt(r, r), r, 0.0, kPi), false);
+    g.AddCurve(new qel::CArc2d(Pt(r, r), r, kPi, 2.0 * kPi), false);
+  }
+  g.AddLine(Pt(0, 0), Pt(0, 2.5 * r));
+}
+
 // n copies of one circle crossed by two lines, with a line tangent at the
 // half circles' shared end and one leaving from it: the copies meet along
 // their contact at each crossing, and the line's end touches every copy at
@@ -194,6 +208,9 @@ void BM_SearchAllCopiesOfOneLine(benchmark::State& state) { RunSearch(state, Dra
 void BM_SearchAllCopiesThroughCircle(benchmark::State& state) { RunSearch(state, DrawCopiesThroughCircle); }
 void BM_SearchAllCopiesOfOneCircle(benchmark::State& state) { RunSearch(state, DrawCopiesOfOneCircle); }
 void BM_FirstSearchAllCopiesOfOneCircle(benchmark::State& state) { RunFirstSearch(state, DrawCopiesOfOneCircle); }
+void BM_FirstSearchAllCopiesOfOneSmallCircle(benchmark::State& state) {
+  RunFirstSearch(state, DrawCopiesOfOneSmallCircle);
+}
 void BM_FirstSearchAllCopiesOfOneCircleCrossed(benchmark::State& state) {
   RunFirstSearch(state, DrawCopiesOfOneCircleCrossed);
 }
@@ -214,6 +231,7 @@ BENCHMARK(BM_SearchAllCopiesOfOneLine)->Arg(50)->Arg(100)->Arg(200)->Unit(benchm
 BENCHMARK(BM_SearchAllCopiesThroughCircle)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAllCopiesOfOneCircle)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSearchAllCopiesOfOneCircle)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSearchAllCopiesOfOneSmallCircle)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSearchAllCopiesOfOneCircleCrossed)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSearchAllCopiesOfOneCircleThroughCopies)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,12 @@
 // Repair of places that lie close together on one curve, run before the
 // enumerating searches walk the graph, and the measured place tolerance.
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -144,6 +147,63 @@ class CurveSet {
   std::size_t count_ = 0;
 };
 
+// Curves of a small graph by number, as bits: at a junction of n curves
+// that all cross already, the missing crossing test below asks n^3 pairs
+// and answers every one with no.  For a place of the curve under repair,
+// the curves its window reaches and the curves crossing X near its twin,
+// both as bits, settle all of its pairs at once when the first lie within
+// the second; only then are they skipped.
+constexpr std::size_t kNumberedCurves = 256;
+using CurveBits = std::bitset<kNumberedCurves>;
+
+class CurveNumbers {
+ public:
+  // Open addressing over a power-of-two table, as CurveSet: the window of
+  // a place asks for a number at each of its pairs.
+  explicit CurveNumbers(const std::vector<CGraphCurve*>& curves) {
+    if (curves.empty() || curves.size() > kNumberedCurves) return;
+    std::size_t size = 16;
+    while (size < 2 * curves.size()) size *= 2;
+    slots_.assign(size, Slot{nullptr, 0});
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+      std::size_t s = Start(curves[k]);
+      while (slots_[s].curve && slots_[s].curve != curves[k]) s = (s + 1) & (slots_.size() - 1);
+      slots_[s] = Slot{curves[k], k};
+    }
+  }
+  bool Any() const { return !slots_.empty(); }
+  // The number of `c`, or kNone.
+  static constexpr std::size_t kNone = kNumberedCurves;
+  std::size_t Number(const CGraphCurve* c) const {
+    if (slots_.empty()) return kNone;
+    for (std::size_t s = Start(c);; s = (s + 1) & (slots_.size() - 1)) {
+      if (slots_[s].curve == c) return slots_[s].number;
+      if (!slots_[s].curve) return kNone;
+    }
+  }
+  // Sets the bit of `c`; false when it has none.  No curve sets none.
+  bool Mark(const CGraphCurve* c, CurveBits& bits) const {
+    if (!c) return true;
+    const std::size_t k = Number(c);
+    if (k == kNone) return false;
+    bits[k] = true;
+    return true;
+  }
+
+ private:
+  struct Slot {
+    const CGraphCurve* curve;
+    std::size_t number;
+  };
+  std::size_t Start(const CGraphCurve* c) const {
+    std::uint64_t v = reinterpret_cast<std::uintptr_t>(c);
+    v = (v ^ (v >> 29)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(v >> 32) & (slots_.size() - 1);
+  }
+
+  std::vector<Slot> slots_;
+};
+
 // The curves that cross X near one of its places, `at`, as the missing
 // crossing test below sees them: the places from the start of X's list up
 // to the first that is farther than eps from `at` both in parameter and in
@@ -171,32 +231,30 @@ class CrossingsNear {
       return h;
     }
   };
-  using Shared = std::unordered_map<const CGraphCurve*, std::unordered_map<Key, CurveSet, KeyHash>>;
+  // A shared set, also as bits over the numbers of `CurveNumbers` when
+  // every curve in it has one.
+  struct Entry {
+    CurveSet set;
+    CurveBits bits;
+    bool hasBits = false;
+  };
+  using Shared = std::unordered_map<const CGraphCurve*, std::unordered_map<Key, Entry, KeyHash>>;
 
-  CrossingsNear(double eps, Shared& shared) : eps_(eps), shared_(shared) {}
+  CrossingsNear(double eps, Shared& shared, const CurveNumbers& numbers)
+      : eps_(eps), shared_(shared), numbers_(numbers) {}
 
   bool Has(CGraphCurve* x, const CGraphPlace* at, const CGraphCurve* y) {
     if (at != at_) {
       at_ = at;
-      auto& ofX = shared_[x];
-      const Key key{at->t, at->point.x, at->point.y};
-      auto it = ofX.find(key);
-      if (it == ofX.end()) {
-        gathered_.clear();
-        for (const CGraphPlace* q : *x->GetPlaceList()) {
-          if (q->t > at->t + eps_ && !WithinDistance(q->point, at->point, eps_)) break;
-          if (std::fabs(at->t - q->t) <= eps_ || WithinDistance(q->point, at->point, eps_)) {
-            gathered_.push_back(q->otherCurve);
-          }
-        }
-        CurveSet found;
-        found.Reserve(gathered_.size());
-        for (const CGraphCurve* c : gathered_) found.Insert(c);
-        it = ofX.emplace(key, std::move(found)).first;
-      }
-      others_ = &it->second;
+      others_ = &Find(x, at).set;
     }
     return others_->Contains(y);
+  }
+  /// The set of Has as bits, or null when some curve in it has no number.
+  /// Valid while no list changes, as the shared sets are.
+  const CurveBits* Bits(CGraphCurve* x, const CGraphPlace* at) {
+    const Entry& e = Find(x, at);
+    return e.hasBits ? &e.bits : nullptr;
   }
   /// The same test seen from Y near `bt`, uncached: asked only of the
   /// crossings X does not have.
@@ -229,6 +287,30 @@ class CrossingsNear {
   }
 
  private:
+  const Entry& Find(CGraphCurve* x, const CGraphPlace* at) {
+    auto& ofX = shared_[x];
+    const Key key{at->t, at->point.x, at->point.y};
+    auto it = ofX.find(key);
+    if (it == ofX.end()) {
+      gathered_.clear();
+      for (const CGraphPlace* q : *x->GetPlaceList()) {
+        if (q->t > at->t + eps_ && !WithinDistance(q->point, at->point, eps_)) break;
+        if (std::fabs(at->t - q->t) <= eps_ || WithinDistance(q->point, at->point, eps_)) {
+          gathered_.push_back(q->otherCurve);
+        }
+      }
+      Entry found;
+      found.set.Reserve(gathered_.size());
+      found.hasBits = true;
+      for (const CGraphCurve* c : gathered_) {
+        found.set.Insert(c);
+        found.hasBits = found.hasBits && numbers_.Mark(c, found.bits);
+      }
+      it = ofX.emplace(key, std::move(found)).first;
+    }
+    return it->second;
+  }
+
   void Own() {
     if (others_ && others_ != &own_) {
       own_ = *others_;
@@ -238,6 +320,7 @@ class CrossingsNear {
 
   const double eps_;
   Shared& shared_;
+  const CurveNumbers& numbers_;
   const CGraphPlace* at_ = nullptr;
   const CurveSet* others_ = nullptr;
   CurveSet own_;
@@ -338,6 +421,89 @@ void AddMissingCrossing(CGraphPlace* a, CGraphPlace* b, double eps, CrossingsNea
   }
   if (AddCrossingPair(x, at->t, at->point, y, bt->t, bt->point, eps)) near.Added(y);
 }
+
+// Whether the pairs of `places[i]` with the places after it, as the repair
+// loop below walks them, all end where the missing crossing test finds that
+// the two crossed curves cross already: then the loop changes nothing for
+// it.  Any pair that may go further (two crossings of one curve, a curve
+// without a number) says no, and the loop asks them one by one.
+//
+// The curves the window of a place reaches are counted by number, so that
+// the next place of the same parameter, whose window is the same less that
+// place, takes it out instead of scanning the window again: the places of
+// a junction of n copies share their parameter, and scanning took n^3 steps.
+class WindowOfPlace {
+ public:
+  explicit WindowOfPlace(const CurveNumbers& numbers) : numbers_(numbers) {}
+
+  // Forgets the window: the list changed, or another curve's is next.
+  void Drop() { valid_ = false; }
+
+  bool PairsAllCross(const std::vector<CGraphPlace*>& places, std::size_t i, double reach, double eps,
+                     CrossingsNear& near) {
+    const CGraphPlace* a = places[i];
+    // The window of the place before held this one unless it was empty.
+    if (valid_ && i == next_ && a->t == t_ && !(a->t > t_ + reach)) {
+      if (!Take(a, eps)) return false;
+    } else if (!Gather(places, i, reach, eps)) {
+      return false;
+    }
+    next_ = i + 1;
+    CGraphCurve* x = a->otherCurve;
+    const CGraphPlace* at = a->twin;
+    if (!x || !at) return false;
+    const std::size_t kx = numbers_.Number(x);
+    if (kx == CurveNumbers::kNone || reached_[kx] > 0) return false;
+    if (crossed_.none()) return true;
+    const CurveBits* crossing = near.Bits(x, at);
+    return crossing && (crossed_ & ~*crossing).none();
+  }
+
+ private:
+  // Whether the pair of a place at t_ with `b` goes as far as the test of
+  // crossing curves.
+  bool Tested(const CGraphPlace* b, double eps) const {
+    return std::fabs(t_ - b->t) <= eps && b->otherCurve && b->twin;
+  }
+  bool Gather(const std::vector<CGraphPlace*>& places, std::size_t i, double reach, double eps) {
+    valid_ = false;
+    reached_.fill(0);
+    tested_.fill(0);
+    crossed_.reset();
+    t_ = places[i]->t;
+    for (std::size_t j = i + 1; j < places.size(); ++j) {
+      const CGraphPlace* b = places[j];
+      if (b->t > t_ + reach) break;
+      if (!b->otherCurve) continue;
+      const std::size_t k = numbers_.Number(b->otherCurve);
+      if (k == CurveNumbers::kNone) return false;
+      ++reached_[k];
+      if (Tested(b, eps)) {
+        ++tested_[k];
+        crossed_[k] = true;
+      }
+    }
+    valid_ = true;
+    return true;
+  }
+  // Takes `b`, the first place of the window, out of it.
+  bool Take(const CGraphPlace* b, double eps) {
+    if (!b->otherCurve) return true;
+    const std::size_t k = numbers_.Number(b->otherCurve);
+    if (k == CurveNumbers::kNone) return valid_ = false;
+    --reached_[k];
+    if (Tested(b, eps) && --tested_[k] == 0) crossed_[k] = false;
+    return true;
+  }
+
+  const CurveNumbers& numbers_;
+  std::array<std::uint32_t, kNumberedCurves> reached_{};
+  std::array<std::uint32_t, kNumberedCurves> tested_{};
+  CurveBits crossed_;
+  double t_ = 0.0;
+  std::size_t next_ = 0;
+  bool valid_ = false;
+};
 
 // Whether `t` is an end of the curve `x`.
 bool AtEndOf(const CGraphCurve* x, double t) {
@@ -473,16 +639,40 @@ bool PartEndTouchFromJunction(CGraphCurve* c, CGraphPlace* a, CGraphPlace* b, do
 // side in one array: at a junction of n curves nearly all of the n^2 pairs
 // of its places stop at them, and reading them through the places cost
 // most of the parting.  `other` is null where the place has no twin.
+//
+// Places in a row whose twins lie at one point to the last bit make a run:
+// a place whose twin is near that point pairs with none of them, and the
+// scan passes the whole run at once.  At a junction of n copies the twins
+// of most places of a curve lie at one point, so that a place costs a few
+// steps and not n.  `runEnd` is the end of the run from this place on,
+// `runLatest` the greatest parameter in it.
 struct PartingFacts {
   double t;
   const CGraphCurve* other;
   CVec2<double> twinPoint;
+  std::size_t runEnd;
+  double runLatest;
 };
+
+bool SamePoint(const CVec2<double>& p, const CVec2<double>& q) {
+  return std::memcmp(&p.x, &q.x, sizeof p.x) == 0 && std::memcmp(&p.y, &q.y, sizeof p.y) == 0;
+}
 
 void ReadPartingFacts(const std::vector<CGraphPlace*>& places, std::vector<PartingFacts>& facts) {
   facts.clear();
   for (const CGraphPlace* p : places) {
-    facts.push_back(p->twin ? PartingFacts{p->t, p->otherCurve, p->twin->point} : PartingFacts{p->t, nullptr, {}});
+    facts.push_back(p->twin ? PartingFacts{p->t, p->otherCurve, p->twin->point, 0, 0.0}
+                            : PartingFacts{p->t, nullptr, {}, 0, 0.0});
+  }
+  for (std::size_t k = facts.size(); k-- > 0;) {
+    PartingFacts& f = facts[k];
+    f.runEnd = k + 1;
+    f.runLatest = f.t;
+    if (k + 1 < facts.size() && !std::isnan(f.t) && !std::isnan(facts[k + 1].t) &&
+        SamePoint(f.twinPoint, facts[k + 1].twinPoint)) {
+      f.runEnd = facts[k + 1].runEnd;
+      f.runLatest = std::max(f.t, facts[k + 1].runLatest);
+    }
   }
 }
 
@@ -508,11 +698,17 @@ void PartEndTouchesFromJunctions(const std::vector<CGraphCurve*>& curves, double
     while (i + 1 < places.size()) {
       bool moved = false;
       const double last = facts[i].t + eps;
-      for (std::size_t j = i + 1, n = places.size(); j < n && facts[j].t <= last; ++j) {
-        if (MayPart(facts[i], facts[j], eps) && PartEndTouchFromJunction(c, places[i], places[j], eps, scratch)) {
+      for (std::size_t j = i + 1, n = places.size(); j < n && facts[j].t <= last;) {
+        const PartingFacts& b = facts[j];
+        if (b.runEnd > j + 1 && b.runLatest <= last && WithinDistance(facts[i].twinPoint, b.twinPoint, eps)) {
+          j = b.runEnd;
+          continue;
+        }
+        if (MayPart(facts[i], b, eps) && PartEndTouchFromJunction(c, places[i], places[j], eps, scratch)) {
           moved = true;
           break;
         }
+        ++j;
       }
       if (moved) ReadPartingFacts(places, facts);
       i = moved ? 0 : i + 1;
@@ -550,6 +746,8 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
   // order by eps between neighbours.
   const double reach = 3.0 * eps;
   CrossingsNear::Shared shared;
+  const CurveNumbers numbers(curveList);
+  WindowOfPlace window(numbers);
   graph_detail::ContactMemo contacts;
   for (CGraphCurve* c : curveList) {
     std::vector<CGraphPlace*>& places = *c->GetPlaceList();
@@ -557,10 +755,16 @@ void CSearchGraph::CheckPlacesInDisEpsilon() {
     // range repair removes at least one place from this curve for good, so
     // the restarts are bounded.
     std::size_t i = 0;
+    window.Drop();
     while (i + 1 < places.size()) {
       bool restart = false;
       std::size_t j = i + 1;
-      CrossingsNear near(eps, shared);
+      CrossingsNear near(eps, shared, numbers);
+      if (numbers.Any() && window.PairsAllCross(places, i, reach, eps, near)) {
+        ++i;
+        continue;
+      }
+      window.Drop();
       while (j < places.size()) {
         CGraphPlace* a = places[i];
         CGraphPlace* b = places[j];

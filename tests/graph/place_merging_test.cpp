@@ -153,6 +153,67 @@ TEST(PlaceMerging, CopiesOfOneLineCrossTheOtherCurvesAlike) {
   EXPECT_TRUE(testing_graph::IsValidGraph(g));
 }
 
+// A small graph's repair settles the places of a junction whose curves all
+// cross already at once; a graph of more curves than it numbers asks every
+// pair.  Both must leave the same places, in the same order, with the same
+// twins: here at the junctions of copies of a circle four tolerances in
+// radius, crossed by a line, where two copies lost their crossing at one
+// end and every copy a crossing of the line.
+TEST(PlaceMerging, JunctionsOfCopiesComeOutAlikeInSmallAndLargeGraphs) {
+  const double kPi = qel::kTwoPi / 2;
+  auto draw = [kPi](CSearchGraph& g, int padding) {
+    const double r = 4.0 * g.GetDistEpsilon();
+    for (int i = 0; i < 12; ++i) {
+      g.AddCurve(new CArc2d(Pt(r, r), r, 0, kPi), false);
+      g.AddCurve(new CArc2d(Pt(r, r), r, kPi, 2 * kPi), false);
+    }
+    g.AddLine(Pt(r, 0), Pt(r, 2.5 * r));
+    std::vector<CGraphCurve*>& curves = *g.GetCurveList();
+    ForgetCrossing(curves[2], curves[6], Pt(2 * r, r));
+    for (int i = 0; i < 12; ++i) {
+      CGraphCurve* half = curves[2 * i];
+      CGraphCurve* line = curves.back();
+      if (CGraphPlace* p = PlaceAt(line, half->curve->GetPoint(half->curve->StartT() + 0.5 * kPi * r), half)) {
+        ForgetCrossing(line, half, p->point);
+      }
+    }
+    // Far away, alone: they only make the graph large.
+    for (int i = 0; i < padding; ++i) g.AddLine(Pt(1000 + 3 * i, 0), Pt(1001 + 3 * i, 0));
+  };
+  // Each place as (t, point, crossed curve's index, index of its twin in
+  // that curve's list), curve by curve, for the curves of the junctions.
+  using Row = std::tuple<std::size_t, double, double, double, std::ptrdiff_t, std::ptrdiff_t>;
+  auto rows = [](CSearchGraph& g, std::size_t count) {
+    std::vector<CGraphCurve*>& curves = *g.GetCurveList();
+    auto index = [&curves](const CGraphCurve* c) {
+      return static_cast<std::ptrdiff_t>(std::find(curves.begin(), curves.end(), c) - curves.begin());
+    };
+    std::vector<Row> out;
+    for (std::size_t i = 0; i < count; ++i) {
+      for (CGraphPlace* p : *curves[i]->GetPlaceList()) {
+        const std::vector<CGraphPlace*>* onOther = p->otherCurve ? p->otherCurve->GetPlaceList() : nullptr;
+        const std::ptrdiff_t twin =
+            onOther ? std::find(onOther->begin(), onOther->end(), p->twin) - onOther->begin() : -1;
+        out.emplace_back(i, p->t, p->point.x, p->point.y, index(p->otherCurve), twin);
+      }
+    }
+    return out;
+  };
+  CSearchGraph small;
+  draw(small, 0);
+  CSearchGraph large;
+  draw(large, 300);
+  const std::size_t count = small.GetCurveList()->size();
+  const std::vector<Row> before = rows(small, count);
+  ASSERT_EQ(rows(large, count), before);
+  Access::CheckPlacesInDisEpsilon(small);
+  Access::CheckPlacesInDisEpsilon(large);
+  const std::vector<Row> after = rows(small, count);
+  EXPECT_GT(after.size(), before.size());
+  EXPECT_EQ(rows(large, count), after);
+  EXPECT_TRUE(testing_graph::IsValidGraph(small));
+}
+
 // Two lines meeting end to end at (10, 0).  Their real crossing is replaced
 // by two crossings within 2 eps of each other on the first line, as a
 // careless intersector might report them: a at 10 - eps/2 on the first and
