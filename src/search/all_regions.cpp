@@ -33,9 +33,10 @@ namespace {
 
 // Opens the places of every piece of the records from `from` to the end of
 // the work list: a queued part is taken up with its places open.
-void OpenQueued(std::list<CSearchPolygon>::iterator from, std::list<CSearchPolygon>& work) {
+void OpenQueued(std::list<CSearchPolygon>::iterator from, std::list<CSearchPolygon>& work,
+                const DivisionScratch& scratch) {
   for (auto it = from; it != work.end(); ++it) {
-    for (const CGraphCurveParam& q : it->curveParams) {
+    for (const CGraphCurveParam& q : scratch.Live(it->curveParams)) {
       if (q.startPlace) q.startPlace->SetIsPlaceDealed(false);
       if (q.endPlace) q.endPlace->SetIsPlaceDealed(false);
     }
@@ -129,6 +130,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   DivisionScratch& scratch = *divisionScratch;
   // Left by a search that stopped with records queued.
   scratch.queuedSums.clear();
+  scratch.ForgetFront();
   // Pieces noted by an earlier search may name places gone since.
   scratch.pieceTerms.Clear();
   scratch.outlinesArea = OutlinesArea(islands, distEpsilon);
@@ -138,8 +140,8 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
   auto divide = [&](CSearchPolygon rec, bool outline, bool handedOnNext) {
     // A part queued by a division comes with its signature.
     const DivisionScratch::QueuedSums* queued = scratch.Queued(rec.curveParams);
-    const uint64_t sig = queued ? queued->signature : LoopSignature(rec.curveParams);
-    if (queued) CheckFollowedSignature(rec.curveParams, sig, "a part taken up");
+    const uint64_t sig = queued ? queued->signature : LoopSignature(scratch.Live(rec.curveParams));
+    if (queued) CheckFollowedSignature(scratch.Live(rec.curveParams), sig, "a part taken up");
     if (!divided.Insert(sig)) {
       scratch.ForgetQueued(rec.curveParams);
       if (scratch.carried.Active()) scratch.carried.Release();
@@ -155,7 +157,7 @@ void CSearchGraph::SearchPolygons(std::vector<CSearchPolygon>& polygons) {
     DividePolygon(std::move(rec), polygons, work);
     if (polygons.size() > before) progress.Finished(polygons.back().curveParams.size());
     // A part handed on with the marks carried is open already.
-    if (!scratch.carried.Active()) OpenQueued(wasEmpty ? work.begin() : std::next(last), work);
+    if (!scratch.carried.Active()) OpenQueued(wasEmpty ? work.begin() : std::next(last), work, scratch);
     if (polygons.size() == before) return;
     const uint64_t regionSig =
         scratch.haveRegionSignature ? scratch.regionSignature : LoopSignature(polygons.back().curveParams);

@@ -21,8 +21,8 @@ bool SamePiece(const CGraphCurveParam& a, const CGraphCurveParam& b) {
 
 }  // namespace
 
-void CarriedMarks::HandOn(PlaceMarkNotes& notes, const std::vector<CGraphCurveParam>& region,
-                          const std::vector<CGraphCurveParam>& next, const std::vector<CGraphCurveParam>& touched) {
+void CarriedMarks::HandOn(PlaceMarkNotes& notes, PieceRun region, PieceRun next,
+                          const std::vector<CGraphCurveParam>& touched) {
 #ifdef QEL_CHECK_INVARIANTS
   std::vector<CGraphPlace*> checked;
   std::vector<bool> expected;
@@ -75,9 +75,8 @@ void CarriedMarks::HandOn(PlaceMarkNotes& notes, const std::vector<CGraphCurvePa
 #endif
 }
 
-void CarriedMarks::NoteSplit(const std::vector<CGraphCurveParam>& loop, std::size_t m, std::size_t nHand,
-                             const std::size_t (&joints)[4], const CGraphCurveParam (&before)[4],
-                             const std::vector<CGraphCurveParam>& rw, bool counted,
+void CarriedMarks::NoteSplit(PieceRun loop, std::size_t m, std::size_t nHand, const std::size_t (&joints)[4],
+                             const CGraphCurveParam (&before)[4], const std::vector<CGraphCurveParam>& rw, bool counted,
                              std::vector<CGraphCurveParam>& touched) {
   touched.clear();
   const std::size_t n = loop.size();
@@ -119,16 +118,15 @@ void CarriedMarks::OpenPart(PlaceMarkNotes& notes, const std::vector<CGraphCurve
 }
 
 #ifdef QEL_CHECK_INVARIANTS
-void CarriedMarks::Expect(const PlaceMarkNotes& notes, const std::vector<CGraphCurveParam>& region,
-                          const std::vector<CGraphCurveParam>& next, std::vector<CGraphPlace*>& checked,
-                          std::vector<bool>& expected) const {
+void CarriedMarks::Expect(const PlaceMarkNotes& notes, PieceRun region, PieceRun next,
+                          std::vector<CGraphPlace*>& checked, std::vector<bool>& expected) const {
   // Worked out in full: back to the base, the region dealt, the part handed
   // on opened, and the places across it opened for the next division; then
   // the marks are put back as they were.  Only these places can differ.
   const std::vector<std::pair<CGraphPlace*, bool>> changes = notes.Journal();
   for (const auto& change : changes) checked.push_back(change.first);
   base_.ForEach([&](CGraphPlace* p, bool) { checked.push_back(p); });
-  for (const std::vector<CGraphCurveParam>* pieces : {&region, &next}) {
+  for (const PieceRun* pieces : {&region, &next}) {
     for (const CGraphCurveParam& q : *pieces) {
       for (CGraphPlace* p : {q.startPlace, q.endPlace}) {
         if (!p) continue;

@@ -21,6 +21,7 @@
 
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "search/piece_run.h"
 #include "search/place_mark_notes.h"
 #include "search/place_table.h"
 
@@ -30,7 +31,7 @@ class CarriedMarks {
  public:
   /// Whether marks are carried for the loop `loop` (the list handed on).
   bool Active() const { return active_; }
-  bool CarriedFor(const std::vector<CGraphCurveParam>& loop) const {
+  bool CarriedFor(PieceRun loop) const {
     return active_ && !loop.empty() && loop.data() == data_ && loop.size() == size_ && Same(loop.front(), first_) &&
            Same(loop.back(), last_);
   }
@@ -68,17 +69,16 @@ class CarriedMarks {
   /// which are taken over; `touched` lists the further pieces whose places
   /// may have changed state (the pieces a split moved or added).  A
   /// division that did not start from carried marks counts `next` afresh.
-  void HandOn(PlaceMarkNotes& notes, const std::vector<CGraphCurveParam>& region,
-              const std::vector<CGraphCurveParam>& next, const std::vector<CGraphCurveParam>& touched);
+  void HandOn(PlaceMarkNotes& notes, PieceRun region, PieceRun next, const std::vector<CGraphCurveParam>& touched);
 
   /// A split of the loop `loop` at joints[4] (the loop's pieces there were
   /// `before`), whose part beyond may be handed on: the loop in hand keeps
   /// the `nHand` pieces from `m` on, the part beyond gains the chord run
   /// backwards, `rw`.  Lists in `touched` the pieces the split moved or
   /// added; with `counted`, the counted loop becomes the part beyond.
-  void NoteSplit(const std::vector<CGraphCurveParam>& loop, std::size_t m, std::size_t nHand,
-                 const std::size_t (&joints)[4], const CGraphCurveParam (&before)[4],
-                 const std::vector<CGraphCurveParam>& rw, bool counted, std::vector<CGraphCurveParam>& touched);
+  void NoteSplit(PieceRun loop, std::size_t m, std::size_t nHand, const std::size_t (&joints)[4],
+                 const CGraphCurveParam (&before)[4], const std::vector<CGraphCurveParam>& rw, bool counted,
+                 std::vector<CGraphCurveParam>& touched);
 
   /// Opens the places of the counted part beyond a split, through `notes`:
   /// they were open when the division began, so only those the notes hold
@@ -88,8 +88,7 @@ class CarriedMarks {
  private:
 #ifdef QEL_CHECK_INVARIANTS
   // The places the hand-over can change and the marks it must leave them.
-  void Expect(const PlaceMarkNotes& notes, const std::vector<CGraphCurveParam>& region,
-              const std::vector<CGraphCurveParam>& next, std::vector<CGraphPlace*>& checked,
+  void Expect(const PlaceMarkNotes& notes, PieceRun region, PieceRun next, std::vector<CGraphPlace*>& checked,
               std::vector<bool>& expected) const;
 #endif
   struct Counts {

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "qel/graph_curve_param.h"
 #include "search/carried_marks.h"
 #include "search/loop_sums.h"
+#include "search/piece_run.h"
 #include "search/place_mark_notes.h"
 #include "search/start_point_index.h"
 #include "search/walk_path.h"
@@ -62,7 +64,7 @@ struct DivisionScratch {
   std::unordered_map<const CGraphCurveParam*, QueuedSums> queuedSums;
 
   /// Notes what is known of the queued list `pieces`.
-  void NoteQueued(const std::vector<CGraphCurveParam>& pieces, uint64_t signature, const LoopSums* sums) {
+  void NoteQueued(PieceRun pieces, uint64_t signature, const LoopSums* sums) {
     if (pieces.empty()) return;
     QueuedSums& e = queuedSums[pieces.data()];
     e.size = pieces.size();
@@ -73,7 +75,8 @@ struct DivisionScratch {
     if (sums) e.sums = *sums;
   }
   /// What was noted of `pieces` when it was queued, or null.
-  const QueuedSums* Queued(const std::vector<CGraphCurveParam>& pieces) const {
+  const QueuedSums* Queued(const std::vector<CGraphCurveParam>& pieces) const { return Queued(Live(pieces)); }
+  const QueuedSums* Queued(PieceRun pieces) const {
     if (pieces.empty()) return nullptr;
     auto it = queuedSums.find(pieces.data());
     if (it == queuedSums.end()) return nullptr;
@@ -84,7 +87,7 @@ struct DivisionScratch {
   /// to the next so that a split does not allocate a table each time.
   StartPointIndex spareIndex;
   /// Hands on the start places of the queued list `pieces`, noted before.
-  void NoteQueuedIndex(const std::vector<CGraphCurveParam>& pieces, StartPointIndex& index) {
+  void NoteQueuedIndex(PieceRun pieces, StartPointIndex& index) {
     auto it = pieces.empty() ? queuedSums.end() : queuedSums.find(pieces.data());
     if (it == queuedSums.end()) return;
     it->second.index.Swap(index);
@@ -92,7 +95,7 @@ struct DivisionScratch {
   }
   /// Takes the start places noted of `pieces` into `index`; false when
   /// none were.
-  bool TakeQueuedIndex(const std::vector<CGraphCurveParam>& pieces, StartPointIndex& index) {
+  bool TakeQueuedIndex(PieceRun pieces, StartPointIndex& index) {
     if (!Queued(pieces)) return false;
     QueuedSums& e = queuedSums.find(pieces.data())->second;
     if (!e.haveIndex) return false;
@@ -101,8 +104,45 @@ struct DivisionScratch {
     return true;
   }
   /// Forgets what was noted of `pieces`.
-  void ForgetQueued(const std::vector<CGraphCurveParam>& pieces) {
+  void ForgetQueued(PieceRun pieces) {
     if (!pieces.empty()) queuedSums.erase(pieces.data());
+  }
+  /// Forgets the queued list `pieces`, its front too.
+  void ForgetQueued(const std::vector<CGraphCurveParam>& pieces) {
+    ForgetQueued(Live(pieces));
+    if (pieces.data() == frontOf_) ForgetFront();
+  }
+  /// Notes what was noted of the queued list at `from` for the list at
+  /// `to`, the same pieces moved.
+  void MovedQueued(const CGraphCurveParam* from, const CGraphCurveParam* to) {
+    if (from == to) return;
+    auto node = queuedSums.extract(from);
+    if (node.empty()) return;
+    node.key() = to;
+    queuedSums.insert(std::move(node));
+  }
+
+  /// The part a division hands on to the next is left in its list behind
+  /// the pieces taken off its front (see LoopInHand): the list's storage and
+  /// their count.
+  void NoteFront(const std::vector<CGraphCurveParam>& pieces, std::size_t front) {
+    frontOf_ = front ? pieces.data() : nullptr;
+    front_ = front;
+  }
+  void ForgetFront() {
+    frontOf_ = nullptr;
+    front_ = 0;
+  }
+  /// The loop a record's list holds.
+  PieceRun Live(const std::vector<CGraphCurveParam>& pieces) const {
+    if (front_ == 0 || pieces.data() != frontOf_ || pieces.size() < front_) return pieces;
+    return PieceRun(pieces.data() + front_, pieces.size() - front_);
+  }
+  /// Where the loop starts in the list `pieces`, which is taken up.
+  std::size_t TakeFront(const std::vector<CGraphCurveParam>& pieces) {
+    const std::size_t front = pieces.data() == frontOf_ && pieces.size() >= front_ ? front_ : 0;
+    ForgetFront();
+    return front;
   }
 
   /// Handed in with the record to divide, taken by the division: its loop
@@ -127,6 +167,9 @@ struct DivisionScratch {
   bool haveRegionSignature = false;
 
  private:
+  const CGraphCurveParam* frontOf_ = nullptr;
+  std::size_t front_ = 0;
+
   static bool Same(const CGraphCurveParam& a, const CGraphCurveParam& b) {
     return a.curve == b.curve && a.startPlace == b.startPlace && a.endPlace == b.endPlace;
   }

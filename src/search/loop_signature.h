@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qel/graph_curve_param.h"
+#include "search/piece_run.h"
 
 namespace qel {
 
@@ -30,20 +31,18 @@ inline uint64_t PieceSignature(const CGraphCurveParam& q) {
 
 /// The sum over `count` pieces of `loop` from `first` on, taken round the
 /// loop.
-inline uint64_t RunSignature(const std::vector<CGraphCurveParam>& loop, std::size_t first, std::size_t count) {
+inline uint64_t RunSignature(PieceRun loop, std::size_t first, std::size_t count) {
   uint64_t sig = 0;
   const std::size_t n = loop.size();
   for (std::size_t k = 0, i = first; k < count; ++k, i = i + 1 == n ? 0 : i + 1) sig += PieceSignature(loop[i]);
   return sig;
 }
 
-inline uint64_t LoopSignature(const std::vector<CGraphCurveParam>& pieces) {
-  return RunSignature(pieces, 0, pieces.size());
-}
+inline uint64_t LoopSignature(PieceRun pieces) { return RunSignature(pieces, 0, pieces.size()); }
 
 /// Builds that check invariants take the whole sum of a signature that was
 /// followed through divisions, and stop on a difference.
-inline void CheckFollowedSignature(const std::vector<CGraphCurveParam>& pieces, uint64_t sig, const char* what) {
+inline void CheckFollowedSignature(PieceRun pieces, uint64_t sig, const char* what) {
 #ifdef QEL_CHECK_INVARIANTS
   if (LoopSignature(pieces) != sig) {
     std::fprintf(stderr, "qel: the signature followed for %s is not the loop's\n", what);

@@ -178,8 +178,8 @@ void LoopSumsCalc::AddJointAt(const CGraphCurveParam& a, bool haveA, const CVec2
   AddWithErr(s.area, s.areaErr, 0.5 * (pa.x * qa.y - pa.y * qa.x), 8.0 * kU * reach * reach);
 }
 
-LoopSums LoopSumsCalc::Run(const std::vector<CGraphCurveParam>& loop, std::size_t first, std::size_t count,
-                           const CVec2<double>& origin, PieceMemo* memo) const {
+LoopSums LoopSumsCalc::Run(PieceRun loop, std::size_t first, std::size_t count, const CVec2<double>& origin,
+                           PieceMemo* memo) const {
   LoopSums s;
   s.origin = origin;
   const std::size_t n = loop.size();
@@ -204,7 +204,7 @@ LoopSums LoopSumsCalc::Joint(const CGraphCurveParam& a, const CGraphCurveParam& 
   return s;
 }
 
-LoopSums LoopSumsCalc::Closed(const std::vector<CGraphCurveParam>& loop) const {
+LoopSums LoopSumsCalc::Closed(PieceRun loop) const {
   CVec2<double> origin;
   if (!loop.empty() && loop.front().startPlace && loop.front().startPlace->point.IsFinite()) {
     origin = loop.front().startPlace->point;

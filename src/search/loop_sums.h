@@ -11,6 +11,7 @@
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
 #include "qel/kernel/vec2.h"
+#include "search/piece_run.h"
 
 namespace qel {
 
@@ -126,13 +127,13 @@ class LoopSumsCalc {
   /// round the loop) and the joints between them, not the joints at the ends.
   /// With `memo`, the terms of pieces noted there are taken from it and
   /// those worked out are noted.
-  LoopSums Run(const std::vector<CGraphCurveParam>& loop, std::size_t first, std::size_t count,
-               const CVec2<double>& origin, PieceMemo* memo = nullptr) const;
+  LoopSums Run(PieceRun loop, std::size_t first, std::size_t count, const CVec2<double>& origin,
+               PieceMemo* memo = nullptr) const;
   /// The joint from the end of `a` to the start of `b`, with `memo` as Run.
   LoopSums Joint(const CGraphCurveParam& a, const CGraphCurveParam& b, const CVec2<double>& origin,
                  PieceMemo* memo = nullptr) const;
   /// The sums of the closed loop, about its first start point.
-  LoopSums Closed(const std::vector<CGraphCurveParam>& loop) const;
+  LoopSums Closed(PieceRun loop) const;
 
   /// True only when the loop repair (`AdjustToAnticlosewiseCurveParam`) is
   /// sure to keep the loop these sums describe exactly as it is: no spur,

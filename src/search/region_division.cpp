@@ -29,6 +29,7 @@
 #include "result/loop_tolerance.h"
 #include "result/piece_loop.h"
 #include "search/division_scratch.h"
+#include "search/loop_in_hand.h"
 #include "search/loop_signature.h"
 #include "search/loop_sums.h"
 #include "search/place_mark_notes.h"
@@ -88,7 +89,7 @@ class RegionDivision {
   RegionDivision(CSearchGraph& g, CSearchPolygon& rec, std::list<CSearchPolygon>& work, DivisionScratch& scratch)
       : g_(g),
         rec_(rec),
-        loop_(rec.curveParams),
+        loop_(rec.curveParams, scratch.TakeFront(rec.curveParams)),
         work_(work),
         eps_(g.distEpsilon),
         maxSteps_(search_detail::StepBudget(g.pieceCount)),
@@ -137,8 +138,11 @@ class RegionDivision {
       g_.CloseCutOffLoop(inner, notes_);
     }
     const End end = Scan();
+    loop_.Compact();
     if (end == End::kFinished && HandsOnOnePart()) {
-      scratch_.carried.HandOn(notes_, loop_, work_.back().curveParams, scratch_.touchedPieces);
+      // The next division takes the part up where it starts in its list.
+      scratch_.NoteFront(work_.back().curveParams, handedOnFront_);
+      scratch_.carried.HandOn(notes_, loop_, scratch_.Live(work_.back().curveParams), scratch_.touchedPieces);
       CheckFollowedSignature(loop_, sig_, "a region");
       scratch_.regionSignature = sig_;
       scratch_.haveRegionSignature = true;
@@ -150,6 +154,7 @@ class RegionDivision {
     // Only a finished region's pieces stay dealt.
     notes_.Undo();
     if (scratch_.carried.Active()) scratch_.carried.Release();
+    CompactHandedOn();
     if (end == End::kFinished) {
       for (const CGraphCurveParam& q : loop_) {
         if (q.startPlace) q.startPlace->SetIsPlaceDealed(true);
@@ -163,6 +168,17 @@ class RegionDivision {
   }
 
  private:
+  // The part beyond the first split, left behind the front it was cut
+  // from, is not handed on alone: its list becomes the loop.
+  void CompactHandedOn() {
+    if (!handedOnRec_ || handedOnFront_ == 0) return;
+    std::vector<CGraphCurveParam>& v = handedOnRec_->curveParams;
+    const CGraphCurveParam* was = v.data() + handedOnFront_;
+    v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(handedOnFront_));
+    scratch_.MovedQueued(was, v.data());
+    handedOnFront_ = 0;
+  }
+
   // Whether the one record this division queued is the part beyond its
   // one split, which the next division takes up with the marks carried.
   bool HandsOnOnePart() const {
@@ -197,14 +213,14 @@ class RegionDivision {
   bool EnclosesNoArea() {
     if (haveSums_ && sumsCalc_.SurelyWiderThan(sums_, g_DistEpsilon)) {
 #ifdef QEL_CHECK_INVARIANTS
-      if (g_.EnclosesNoArea(loop_)) {
+      if (g_.EnclosesNoArea(loop_.Vector())) {
         std::fprintf(stderr, "qel: the loop sums found area in a loop that encloses none\n");
         std::abort();
       }
 #endif
       return false;
     }
-    return g_.EnclosesNoArea(loop_);
+    return g_.EnclosesNoArea(loop_.Vector());
   }
 
   // Chords that split parts off can leave the loop in hand as nothing but
@@ -312,6 +328,7 @@ class RegionDivision {
     }
     DropEmptyPieces();
     if (loop_.size() < 2) return Spike::kDropped;
+    loop_.Compact();
     work_.push_back(std::move(rec_));
     return Spike::kRequeued;
   }
@@ -534,13 +551,13 @@ class RegionDivision {
   // has seen them all.
   std::vector<CGraphCurveParam>::iterator SamePointInLoop(CGraphCurve* curve, CGraphPlace* place) {
     if (!haveIndex_) {
-      if (loop_.size() < kIndexedLoop) return g_.FindSamePoint(curve, place, loop_);
+      if (loop_.size() < kIndexedLoop) return g_.FindSamePoint(curve, place, loop_.Vector());
       index_.Swap(scratch_.spareIndex);
       index_.Reset(eps_);
       index_.AddAll(loop_);
       haveIndex_ = true;
     }
-    if (!index_.Usable()) return g_.FindSamePoint(curve, place, loop_);
+    if (!index_.Usable()) return g_.FindSamePoint(curve, place, loop_.Vector());
     auto found = loop_.end();
     if (!loop_.empty() && curve && place && curve->IndexOfPlace(place) >= 0) {
       const CVec2<double> x = place->point;
@@ -554,10 +571,14 @@ class RegionDivision {
       }
     }
 #ifdef QEL_CHECK_INVARIANTS
-    if (found != g_.FindSamePoint(curve, place, loop_)) {
+    // The graph's search takes the loop as a list of its own, compacted.
+    const std::ptrdiff_t at = found - loop_.begin();
+    const auto graphFound = g_.FindSamePoint(curve, place, loop_.Vector());
+    if (graphFound - loop_.begin() != at) {
       std::fprintf(stderr, "qel: the start point index found another piece than the loop's\n");
       std::abort();
     }
+    found = loop_.begin() + at;
 #endif
     return found;
   }
@@ -725,7 +746,7 @@ class RegionDivision {
         inner.erase(inner.begin() + static_cast<std::ptrdiff_t>(i));
         continue;
       }
-      if (!rest) rest = PieceLoop(loop_);
+      if (!rest) rest = PieceLoop(loop_.data(), loop_.size());
       if (!search_detail::PiecesLieInside(inner[i], rest.get(), judge)) {
         inner.erase(inner.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
@@ -739,7 +760,7 @@ class RegionDivision {
   // the junction on the outside of the loop and close a neighbouring face
   // there, which is no hole of this region.
   bool InsideLoopInHand(const std::vector<CGraphCurveParam>& pieces) {
-    const KernelHold<CLoop> outline = PieceLoop(loop_);
+    const KernelHold<CLoop> outline = PieceLoop(loop_.data(), loop_.size());
     CPositionJudge judge;
     judge.SetDistEpsilon(eps_);
     return search_detail::PiecesLieInside(pieces, outline.get(), judge);
@@ -1076,6 +1097,8 @@ class RegionDivision {
     std::vector<CGraphCurveParam>& y = beyond.curveParams;
     StartPointIndex yIndex;
     bool haveYIndex = false;
+    // Where the part beyond starts in its list.
+    std::size_t yFront = 0;
     // Only the first split can hand its part on: the loop counted for
     // carried marks is the one the division began with.
     const bool handOn = sure && ny > n - ny && !splitOff_;
@@ -1116,8 +1139,8 @@ class RegionDivision {
         loop_.resize(ny);
       }
       loop_.insert(loop_.end(), rw.begin(), rw.end());
-      y.swap(loop_);
-      loop_.swap(hand);
+      yFront = loop_.SwapStorage(y);
+      loop_.SwapStorage(hand);
     } else {
       const CGraphCurveParam* back = rests.hasBeyondBack ? &rests.beyondBack : nullptr;
       if (bridged) back = &across;
@@ -1147,11 +1170,17 @@ class RegionDivision {
         loop_.insert(loop_.begin(), handRun.begin(), handRun.end());
       }
     }
+    // Only a part that may be handed on keeps the front it was cut from.
+    if (yFront != 0 && (!handOn || !rec_.loopCurveParams.empty())) {
+      y.erase(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(yFront));
+      yFront = 0;
+    }
+    const PieceRun yLive(y.data() + yFront, y.size() - yFront);
     for (const CGraphCurveParam& q : loop_) UndealEnds(q);
     if (handOn && carried_) {
       scratch_.carried.OpenPart(notes_, scratch_.touchedPieces);
     } else {
-      for (const CGraphCurveParam& q : y) UndealEnds(q);
+      for (const CGraphCurveParam& q : yLive) UndealEnds(q);
     }
     if (handOn) handedOn_ = y.data();
     if (!rec_.loopCurveParams.empty()) HandOnInnerLoops(beyond);
@@ -1159,11 +1188,15 @@ class RegionDivision {
     // The repair may have changed the part: its signature and sums are then
     // made afresh when it is split.
     if (sure) {
-      CheckFollowedSignature(y, ySig, "a part queued");
-      scratch_.NoteQueued(y, ySig, &ySums);
-      if (haveYIndex) scratch_.NoteQueuedIndex(y, yIndex);
+      CheckFollowedSignature(yLive, ySig, "a part queued");
+      scratch_.NoteQueued(yLive, ySig, &ySums);
+      if (haveYIndex) scratch_.NoteQueuedIndex(yLive, yIndex);
     }
     work_.push_back(std::move(beyond));
+    if (handOn) {
+      handedOnRec_ = &work_.back();
+      handedOnFront_ = yFront;
+    }
     sig_ = handSig;
     sums_ = handSums;
     haveSums_ = summed;
@@ -1332,10 +1365,13 @@ class RegionDivision {
   std::size_t workAtStart_ = 0;
   // The list of the part beyond the split that can be handed on.
   const CGraphCurveParam* handedOn_ = nullptr;
+  // Its record, and where the part starts in the record's list.
+  CSearchPolygon* handedOnRec_ = nullptr;
+  std::size_t handedOnFront_ = 0;
 
   CSearchGraph& g_;
   CSearchPolygon& rec_;
-  std::vector<CGraphCurveParam>& loop_;
+  LoopInHand loop_;
   std::list<CSearchPolygon>& work_;
   const double eps_;
   const int64_t maxSteps_;

@@ -13,6 +13,7 @@
 #include "qel/equal_within.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
+#include "search/piece_run.h"
 
 namespace qel {
 
@@ -42,11 +43,11 @@ class StartPointIndex {
   void Remove(const CGraphCurveParam& q) {
     if (q.startPlace) Remove(q.startPlace);
   }
-  void AddAll(const std::vector<CGraphCurveParam>& pieces) {
+  void AddAll(PieceRun pieces) {
     for (const CGraphCurveParam& q : pieces) Add(q);
   }
   /// Adds or takes off `count` pieces of `loop` from `first` on, round it.
-  void AddRun(const std::vector<CGraphCurveParam>& loop, std::size_t first, std::size_t count, bool add) {
+  void AddRun(PieceRun loop, std::size_t first, std::size_t count, bool add) {
     const std::size_t n = loop.size();
     for (std::size_t k = 0, i = first; k < count; ++k, i = i + 1 == n ? 0 : i + 1) {
       if (add) {
@@ -64,8 +65,7 @@ class StartPointIndex {
     // missing a point; the distance test below is the exact one.
     const double reach = 1.5 * tol_;
     int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    if (!CellOf(x.x - reach, x0) || !CellOf(x.x + reach, x1) || !CellOf(x.y - reach, y0) ||
-        !CellOf(x.y + reach, y1)) {
+    if (!CellOf(x.x - reach, x0) || !CellOf(x.x + reach, x1) || !CellOf(x.y - reach, y0) || !CellOf(x.y + reach, y1)) {
       return 0;
     }
     const std::size_t mask = slots_.size() - 1;
