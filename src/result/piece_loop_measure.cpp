@@ -22,4 +22,9 @@ PieceLoopMeasure MeasurePieceLoop(const std::vector<CGraphCurveParam>& pieces) {
   return m;
 }
 
+double PieceLoopArea(const std::vector<CGraphCurveParam>& pieces) {
+  return kernel_detail::ChordClosedArea(
+      pieces.size(), [&pieces](std::size_t i) { return tSlot.Make(pieces[i]); }, [](const CCurve2d*) {});
+}
+
 }  // namespace qel

@@ -16,4 +16,7 @@ struct PieceLoopMeasure {
 /// the same terms of the same piece curves summed in the same order.
 PieceLoopMeasure MeasurePieceLoop(const std::vector<CGraphCurveParam>& pieces);
 
+/// The area alone, as `MeasurePieceLoop` gives it, without the lengths.
+double PieceLoopArea(const std::vector<CGraphCurveParam>& pieces);
+
 }  // namespace qel

@@ -16,8 +16,6 @@
 #include "qel/graph_curve.h"
 #include "qel/graph_curve_param.h"
 #include "qel/graph_place.h"
-#include "qel/kernel/coedge_list.h"
-#include "qel/kernel/curve2d.h"
 #include "qel/search_graph.h"
 #include "search/search_limits.h"
 #include "search/search_invariants.h"
@@ -25,7 +23,7 @@
 #include "qel/search_polygon.h"
 #include "search/start_point_scan.h"
 #include "search/walk_path.h"
-#include "result/kernel_hold.h"
+#include "result/piece_loop_measure.h"
 #include "walk/piece_ends.h"
 
 namespace qel {
@@ -41,14 +39,9 @@ using search_detail::InPlaceList;
 // each crossed curve.
 constexpr double kJunctionReach = 2.0;
 
-// The signed area of the loop the pieces make in their order.
-double SignedArea(const std::vector<CGraphCurveParam>& pieces) {
-  const KernelHold<CLoop> loop(new CLoop());
-  for (const CGraphCurveParam& q : pieces) {
-    if (CCurve2d* c = q.GetPieceCurve()) loop->AddCurve(c, false);
-  }
-  return loop->Area();
-}
+// The signed area of the loop the pieces make in their order, as the kernel
+// loop of them sums it (pieces without a curve are left out).
+double SignedArea(const std::vector<CGraphCurveParam>& pieces) { return PieceLoopArea(pieces); }
 
 }  // namespace
 
